@@ -1,0 +1,16 @@
+/*
+ * The kit settings file QXKIT.INI: ten KEY=value text lines, read once at start-up by every
+ * full-screen kit program and written by the setup program.
+ */
+#ifndef QX_KITLIB_SETTINGS_FILE_H
+#define QX_KITLIB_SETTINGS_FILE_H
+
+#include <stdint.h>
+
+enum { SETTINGS_LINE_SIZE = 80, MAX_SETTING_VALUE = 15 };
+
+void read_kit_settings(void);
+bool parse_settings_line(const char *line, char *key, uint8_t *value);
+bool write_kit_settings(void);
+
+#endif

@@ -1,0 +1,42 @@
+/*
+ * Standard output and error of the programs. While the full-screen display owns the terminal,
+ * what a program writes to the console is held in order and written once the terminal is back,
+ * so that no message is lost behind the alternate screen. Lines end in plain line feeds, as
+ * Linux tools write them.
+ */
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host/devices.h"
+
+namespace host::console {
+
+namespace {
+std::vector<std::pair<int, std::string>> held;
+}
+
+void reset(const Config &) { held.clear(); }
+
+void write(int fd, const char *text, std::size_t length) {
+    if (display::active()) {
+        if (!held.empty() && held.back().first == fd) held.back().second.append(text, length);
+        else held.emplace_back(fd, std::string(text, length));
+        return;
+    }
+    FILE *stream = fd == 2 ? stderr : stdout;
+    if (fd == 2) std::fflush(stdout); /* keep the order of the two streams on a shared terminal */
+    std::fwrite(text, 1, length, stream);
+    if (fd == 2) std::fflush(stderr);
+}
+
+void flush_held() {
+    std::vector<std::pair<int, std::string>> pending;
+    pending.swap(held);
+    for (auto &[fd, text] : pending) write(fd, text.data(), text.size());
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+} // namespace host::console

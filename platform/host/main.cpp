@@ -1,0 +1,16 @@
+/*
+ * Start-up of every host-edition executable: the machine is set up from the QX_* variables,
+ * made to shut down cleanly on every way out, and the program's own entry point runs.
+ */
+#include <cstdlib>
+
+#include "platform/host/machine.h"
+#include "platform/host/signals.h"
+#include "platform/program.h"
+
+int main(int argc, char **argv) {
+    host::reset(host::config_from_environment());
+    std::atexit(host::shutdown);
+    host::install_signal_handlers();
+    return program_main(argc, argv);
+}

@@ -1,0 +1,44 @@
+/*
+ * The PC as programs see it: software interrupts with a register block, byte-wide I/O ports,
+ * real-mode memory by segment:offset, the interrupt flag, and the two processor facts that tell
+ * an 80286 from older chips. Program code reaches the machine through nothing else, so the same
+ * code runs on a real PC (DOS edition) and on the emulated PC linked into the host edition.
+ */
+#ifndef QX_PLATFORM_PC_H
+#define QX_PLATFORM_PC_H
+
+#include <stdint.h>
+
+/* Registers passed to and returned from a software interrupt. */
+struct pc_regs {
+    uint16_t ax, bx, cx, dx, si, di;
+    uint16_t ds, es;
+    uint16_t flags; /* on return: the flags as the service left them (PC_CARRY = bit 0) */
+};
+
+enum { PC_CARRY = 0x0001, PC_ZERO = 0x0040 };
+
+inline uint8_t reg_hi(uint16_t r) { return (uint8_t)(r >> 8); }
+inline uint8_t reg_lo(uint16_t r) { return (uint8_t)(r & 0xFF); }
+inline uint16_t reg_pair(uint8_t hi, uint8_t lo) { return (uint16_t)((hi << 8) | lo); }
+
+/* INT n with the registers in r; r holds the registers and flags the service returned. */
+void pc_int(uint8_t n, pc_regs *r);
+
+uint8_t pc_in(uint16_t port);
+void pc_out(uint16_t port, uint8_t value);
+
+uint8_t pc_peek(uint16_t seg, uint16_t off);
+uint16_t pc_peekw(uint16_t seg, uint16_t off);
+void pc_poke(uint16_t seg, uint16_t off, uint8_t value);
+void pc_pokew(uint16_t seg, uint16_t off, uint16_t value);
+
+void pc_cli(void);
+void pc_sti(void);
+
+/* Loads the flags register with value (POPF) and gives what reads back (PUSHF). */
+uint16_t pc_load_flags(uint16_t value);
+/* 1 when PUSH SP stores the already decremented stack pointer (8086 to 80188), else 0. */
+int pc_push_sp_decrements(void);
+
+#endif

@@ -1,0 +1,56 @@
+/*
+ * The small C-style runtime that program code may use besides <stdint.h>, <stddef.h>,
+ * <stdarg.h> and <string.h>: formatted output to the console, one heap allocator, program
+ * end, and text files with the DOS conventions (every line feed written as CR LF; on reading,
+ * a CR before a LF dropped and Ctrl-Z taken as the end of the file), so that files are the same
+ * bytes in both editions.
+ */
+#ifndef QX_PLATFORM_RUNTIME_H
+#define QX_PLATFORM_RUNTIME_H
+
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#if defined(__GNUC__)
+#define QX_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#else
+#define QX_PRINTF(f, a)
+#endif
+
+/* Console output: standard output and standard error. */
+void con_printf(const char *fmt, ...) QX_PRINTF(1, 2);
+void err_printf(const char *fmt, ...) QX_PRINTF(1, 2);
+int qx_snprintf(char *buf, size_t size, const char *fmt, ...) QX_PRINTF(3, 4);
+int qx_vsnprintf(char *buf, size_t size, const char *fmt, va_list ap);
+
+/* Heap: a null result when the block cannot be had. */
+void *qx_alloc(size_t size);
+void qx_free(void *block);
+
+/* Ends the program with the exit code. */
+[[noreturn]] void qx_exit(int code);
+
+/* Text files, named without drive or directory (the current directory). */
+struct text_file;
+
+text_file *text_open_read(const char *name);   /* null when it cannot be opened */
+text_file *text_create(const char *name);      /* create, or cut to length 0 */
+text_file *text_open_append(const char *name); /* open read/write at the end; create if missing */
+
+/* Next character in text mode, or -1 at the end of the file (or at a Ctrl-Z). */
+int text_getc(text_file *f);
+/* Reads up to size - 1 characters, up to and including a line feed, and terminates them.
+   Gives the number of characters stored; 0 at the end of the file. */
+int text_read_line(text_file *f, char *buf, int size);
+/* Formatted write; each line feed becomes CR LF. Negative when the write fails. */
+int text_printf(text_file *f, const char *fmt, ...) QX_PRINTF(2, 3);
+/* Closes the file; 0 when everything written reached the file, -1 otherwise. */
+int text_close(text_file *f);
+
+/* Whole files by name: 0 on success, -1 on failure. */
+int file_rename(const char *from, const char *to);
+int file_remove(const char *name);
+
+#endif

@@ -1,0 +1,113 @@
+/*
+ * Running executables for whole-program tests: fork, set up the environment and pipes, exec,
+ * and collect both output streams without deadlock.
+ */
+#include "support/run_program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace qxtest {
+
+std::string program_path(const std::string &relative) {
+    return std::string(QX_BIN_DIR) + "/" + relative;
+}
+
+RunResult run_program(const std::string &path, const RunOptions &options) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        std::vector<std::string> env_strings;
+        for (char **e = environ; *e; ++e)
+            if (std::strncmp(*e, "QX_", 3) != 0) env_strings.emplace_back(*e);
+        for (auto &[k, v] : options.env) env_strings.push_back(k + "=" + v);
+        std::vector<char *> envp, argv;
+        for (auto &s : env_strings) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::string path_copy = path;
+        argv.push_back(path_copy.data());
+        std::vector<std::string> args = options.args;
+        for (auto &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execve(path.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    RunResult result;
+    size_t written = 0;
+    int in_fd = in_pipe[1];
+    fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    if (options.input.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    }
+    int open_outputs = 2;
+    while (open_outputs > 0 || in_fd >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        fds[n++] = {out_pipe[0], POLLIN, 0};
+        fds[n++] = {err_pipe[0], POLLIN, 0};
+        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+        if (poll(fds, (nfds_t)n, 60000) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[65536];
+            ssize_t got = read(fds[i].fd, buf, sizeof buf);
+            if (got > 0) (i == 0 ? result.out : result.err).append(buf, (size_t)got);
+            else {
+                close(i == 0 ? out_pipe[0] : err_pipe[0]);
+                (i == 0 ? out_pipe[0] : err_pipe[0]) = -1;
+                --open_outputs;
+            }
+        }
+        if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t put = (fds[2].revents & POLLOUT)
+                              ? write(in_fd, options.input.data() + written, options.input.size() - written)
+                              : -1;
+            if (put > 0) written += (size_t)put;
+            if (put < 0 || written == options.input.size()) {
+                close(in_fd);
+                in_fd = -1;
+            }
+        }
+        if (out_pipe[0] < 0 && err_pipe[0] < 0) open_outputs = 0;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+} // namespace qxtest

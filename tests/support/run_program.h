@@ -1,0 +1,38 @@
+/*
+ * Whole-program tests: run a real executable of the build as a user would, with arguments,
+ * QX_* settings, a working directory and standard input, and collect what it wrote and how it
+ * ended.
+ */
+#ifndef QX_TESTS_RUN_PROGRAM_H
+#define QX_TESTS_RUN_PROGRAM_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+struct RunResult {
+    int exit_code = -1; /* -1 when the program did not exit normally */
+    int signal = 0;     /* the signal that ended it, if any */
+    std::string out, err;
+};
+
+struct RunOptions {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env; /* added to a clean QX_-free environment */
+    std::string cwd;                         /* empty: the test's own */
+    std::string input;                       /* standard input (a pipe) */
+};
+
+/* The path of an executable of the build, e.g. program_path("lpsend/lpsend"). */
+std::string program_path(const std::string &relative);
+
+RunResult run_program(const std::string &path, const RunOptions &options);
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);
+
+} // namespace qxtest
+
+#endif

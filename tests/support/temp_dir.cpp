@@ -1,0 +1,24 @@
+/*
+ * Temporary test directories.
+ */
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <stdlib.h>
+
+namespace qxtest {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qxtest-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+} // namespace qxtest

@@ -1,0 +1,26 @@
+/*
+ * A fresh directory for one test, removed with everything in it afterwards.
+ */
+#ifndef QX_TESTS_TEMP_DIR_H
+#define QX_TESTS_TEMP_DIR_H
+
+#include <string>
+
+namespace qxtest {
+
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+} // namespace qxtest
+
+#endif
