@@ -37,7 +37,10 @@ void before_memory_access(uint32_t address) {
     if (in_data_area(address)) timer::sync_ticks();
 }
 
-void after_video_write() { display::refresh(false); }
+void after_video_write() {
+    ++the_machine.screen_generation;
+    display::refresh(false);
+}
 
 } // namespace
 
@@ -51,6 +54,7 @@ void reset(const Config &config) {
     m.tracing = false;
     m.trace.clear();
     m.virtual_clocks = 0;
+    m.screen_generation = 0;
     m.real_start_ns = monotonic_ns();
     shut_down = false;
     console::reset(config);

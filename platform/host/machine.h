@@ -39,6 +39,11 @@ struct Machine {
     bool tracing = false;
     std::vector<TraceEvent> trace;
 
+    /* Counts every change of video memory; devices that change what the screen shows (mode,
+       cursor, mode control port) count up too, so that the display and the snapshots can see
+       cheaply whether anything changed. */
+    uint64_t screen_generation = 0;
+
     uint64_t virtual_clocks = 0;
     uint64_t real_start_ns = 0;
 };

@@ -1,10 +1,11 @@
 /*
- * Placeholder devices until their emulation exists: they answer nothing.
+ * Placeholder host device until its emulation exists.
  */
 #include "platform/host/devices.h"
 #include "platform/host/machine.h"
 #include "platform/runtime.h"
 
+namespace host {
 namespace host {
 namespace speaker {
 void reset(const Config &) {}
@@ -57,4 +58,5 @@ void int21(pc_regs &r) {
     }
 }
 } // namespace dos
+} // namespace host
 } // namespace host
