@@ -1,37 +1,11 @@
 /*
- * Placeholder host device until its emulation exists.
+ * Placeholder dos device until its emulation exists.
  */
 #include "platform/host/devices.h"
 #include "platform/host/machine.h"
 #include "platform/runtime.h"
 
 namespace host {
-namespace host {
-namespace speaker {
-void reset(const Config &) {}
-void shutdown() {}
-} // namespace speaker
-namespace snapshot {
-void reset(const Config &) {}
-void on_key_wait() {}
-void at_end() {}
-} // namespace snapshot
-namespace display {
-void reset(const Config &) {}
-void refresh(bool) {}
-void shutdown() {}
-bool active() { return false; }
-bool read_key(uint16_t &, int) { return false; }
-} // namespace display
-namespace printer {
-void reset(const Config &) {}
-void int17(pc_regs &r) { r.ax = reg_pair(0x01, reg_lo(r.ax)); }
-void shutdown() {}
-} // namespace printer
-namespace rtc {
-void reset(const Config &) {}
-void int1a(pc_regs &r) { r.flags |= PC_CARRY; }
-} // namespace rtc
 namespace dos {
 void reset(const Config &) {}
 void int21(pc_regs &r) {
@@ -58,5 +32,4 @@ void int21(pc_regs &r) {
     }
 }
 } // namespace dos
-} // namespace host
 } // namespace host
