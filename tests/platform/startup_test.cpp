@@ -1,0 +1,58 @@
+/*
+ * The host start-up seen from outside: configuration errors, the key script through the BIOS
+ * and DOS keyboard services, and the end of the script.
+ */
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+using qxtest::run_program;
+using qxtest::RunOptions;
+
+namespace {
+std::string probe() { return qxtest::program_path("tests/platform/qx_probe"); }
+} // namespace
+
+TEST(Startup, BadConfigurationStopsBeforeTheProgram) {
+    RunOptions o;
+    o.args = {"exit"};
+    o.env = {{"QX_CPU", "486"}};
+    auto r = run_program(probe(), o);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qx: QX_CPU: unknown processor '486' (8086, 8088, 186, 286 or 386)\n");
+}
+
+TEST(Startup, KeyScriptFeedsTheBiosUntilItRunsOut) {
+    RunOptions o;
+    o.args = {"bios"};
+    o.env = {{"QX_KEYS", "a Enter Ctrl+PgUp"}, {"QX_CLOCK", "virtual"}};
+    auto r = run_program(probe(), o);
+    EXPECT_EQ(r.out, "waiting 1e61\nwaiting 1c0d\nwaiting 8400\nnone ");
+    EXPECT_EQ(r.err, "qx: no more keys\n");
+    EXPECT_EQ(r.exit_code, 125);
+}
+
+TEST(Startup, ScriptOnStandardInputWhenNoneIsSet) {
+    RunOptions o;
+    o.args = {"bios"};
+    o.input = "x Esc\n";
+    auto r = run_program(probe(), o);
+    EXPECT_EQ(r.out, "waiting 2d78\nwaiting 011b\nnone ");
+    EXPECT_EQ(r.exit_code, 125);
+}
+
+TEST(Startup, DosInputGivesExtendedKeysAsTwoBytes) {
+    RunOptions o;
+    o.args = {"dos"};
+    o.env = {{"QX_KEYS", "R Ins PgDn"}};
+    auto r = run_program(probe(), o);
+    EXPECT_EQ(r.out, "52\n00\n52\n00\n51\n");
+    EXPECT_EQ(r.exit_code, 125);
+}
+
+TEST(Startup, DosProgramEndCarriesTheExitCode) {
+    RunOptions o;
+    o.args = {"exit"};
+    EXPECT_EQ(run_program(probe(), o).exit_code, 7);
+}
