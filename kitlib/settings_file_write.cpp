@@ -1,0 +1,44 @@
+/*
+ * Writing the kit settings file. The new lines go to a scratch file beside it, which replaces
+ * QXKIT.INI only once every line is written and the file is closed without error: a full disk
+ * or a failed write then costs the user only this save, never the settings saved before.
+ */
+#include "kitlib/settings_file.h"
+
+#include "kitlib/settings.h"
+#include "platform/runtime.h"
+
+static const char SETTINGS_FILE_NAME[] = "QXKIT.INI";
+static const char SCRATCH_FILE_NAME[] = "QXKIT.$$$";
+
+/* Background fields are held shifted; the file holds the colour number. */
+static int colour_number(uint8_t back_field) {
+    return (back_field >> 4) & 0x0F;
+}
+
+static bool write_lines(text_file *f) {
+    const kit_settings_record &s = kit_settings;
+    return text_printf(f, "VELMORA=%d\n", 0) >= 0 &&
+           text_printf(f, "VidType=%d\n", s.display_type) >= 0 &&
+           text_printf(f, "NoSnow=%d\n", s.no_snow) >= 0 &&
+           text_printf(f, "TitleForeCol=%d\n", s.title_fore_col) >= 0 &&
+           text_printf(f, "TitleBackCol=%d\n", colour_number(s.title_back_col)) >= 0 &&
+           text_printf(f, "TextForeCol=%d\n", s.text_fore_col) >= 0 &&
+           text_printf(f, "TextBackCol=%d\n", colour_number(s.text_back_col)) >= 0 &&
+           text_printf(f, "TextHiliteCol=%d\n", s.text_hilite_col) >= 0 &&
+           text_printf(f, "MenuForeCol=%d\n", s.menu_fore_col) >= 0 &&
+           text_printf(f, "MenuBackCol=%d\n", colour_number(s.menu_back_col)) >= 0;
+}
+
+bool write_kit_settings(void) {
+    text_file *f = text_create(SCRATCH_FILE_NAME);
+    if (!f) return false;
+
+    bool ok = write_lines(f);
+    /* Closed in any case: the buffered lines reach the disk only here, so a full disk shows up
+       at this step. */
+    if (text_close(f) != 0) ok = false;
+    if (ok && file_rename(SCRATCH_FILE_NAME, SETTINGS_FILE_NAME) != 0) ok = false;
+    if (!ok) file_remove(SCRATCH_FILE_NAME);
+    return ok;
+}
