@@ -23,6 +23,7 @@ namespace {
 std::deque<uint16_t> queue;
 bool scripted = false;
 bool stdin_pending = false; /* the script still has to be read from standard input */
+std::function<void()> wait_hook;
 
 void load_stdin_script() {
     stdin_pending = false;
@@ -55,6 +56,7 @@ void about_to_wait() {
 
 void reset(const Config &config) {
     queue.clear();
+    wait_hook = nullptr;
     scripted = config.key_script.has_value() || config.keys_from_stdin;
     stdin_pending = config.keys_from_stdin && !config.key_script;
     if (config.key_script) {
@@ -69,8 +71,11 @@ void push_key(uint16_t word) { queue.push_back(word); }
 
 std::size_t keys_queued() { return queue.size(); }
 
+void on_wait_for_key(std::function<void()> hook) { wait_hook = std::move(hook); }
+
 uint16_t take_key() {
     about_to_wait();
+    if (wait_hook) wait_hook();
     if (!fill(true)) fail(125, "no more keys");
     uint16_t word = queue.front();
     queue.pop_front();

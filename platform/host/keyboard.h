@@ -6,10 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace host::keyboard {
 void push_key(uint16_t word);
 std::size_t keys_queued();
+/* Called at every wait for a key (INT 16h 00h, INT 21h 07h) before the key is taken, so that a
+   test sees the screen as the user sees it when pressing that key. reset() clears it. */
+void on_wait_for_key(std::function<void()> hook);
 } // namespace host::keyboard
 
 #endif
