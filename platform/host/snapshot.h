@@ -1,0 +1,22 @@
+/*
+ * Screen snapshots: the text of the shown screen in the form written to QX_SNAPSHOTS, for the
+ * tests of the programs and of the terminal display, which compare screens in-process.
+ */
+#ifndef QX_HOST_SNAPSHOT_H
+#define QX_HOST_SNAPSHOT_H
+
+#include <string>
+
+namespace host::snapshot {
+
+/* The screen as a snapshot file holds it: the line "mode=MM cursor=R,C shape=SSSS" (hex
+   in lowercase), the 25 rows of the shown buffer as UTF-8 glyphs, an empty line, and the 25
+   rows of attributes, two hex digits a cell; every line ends in a line feed. */
+std::string render();
+
+/* How many snapshot files this run has written so far. */
+int files_written();
+
+} // namespace host::snapshot
+
+#endif
