@@ -10,7 +10,7 @@ status=0
 for dir in platform kitlib kitset speedtest lpsend rtclock twotone; do
     for src in "$top/$dir"/*.cpp; do
         [ -e "$src" ] || continue
-        if ! g++ -m16 -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics \
+        if ! g++ -m16 -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-pic -fno-pie \
             -nostdinc -isystem "$(g++ -print-file-name=include)" \
             -nostdinc++ -Wall -Wextra -Werror -Os -I "$top/platform/dos/include" -I "$top" \
             -c "$src" -o "$out/$(basename "$src").o"; then
