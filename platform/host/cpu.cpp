@@ -13,13 +13,18 @@ uint16_t load_flags(Cpu cpu, uint16_t value) {
     switch (cpu) {
     case Cpu::i8086:
     case Cpu::i8088:
-    case Cpu::i186: return (uint16_t)(v | 0xF000);
-    case Cpu::i286: return v;
-    case Cpu::i386: return (uint16_t)(v | (value & 0x7000));
+    case Cpu::i186:
+        return (uint16_t)(v | 0xF000);
+    case Cpu::i286:
+        return v;
+    case Cpu::i386:
+        return (uint16_t)(v | (value & 0x7000));
     }
     return v;
 }
 
-bool push_sp_decrements(Cpu cpu) { return cpu == Cpu::i8086 || cpu == Cpu::i8088 || cpu == Cpu::i186; }
+bool push_sp_decrements(Cpu cpu) {
+    return cpu == Cpu::i8086 || cpu == Cpu::i8088 || cpu == Cpu::i186;
+}
 
 } // namespace host::cpu

@@ -1,0 +1,62 @@
+/*
+ * Showing and setting the CMOS clock through the BIOS time-of-day service (INT 1Ah), from the
+ * DOS date and time (INT 21h). The clock's bytes are packed BCD, so printing each one as two
+ * hex digits shows the decimal reading of a sound clock and the raw byte of a broken one.
+ */
+#include <string.h>
+
+#include "platform/pc.h"
+#include "platform/runtime.h"
+#include "rtclock/rtclock.h"
+
+namespace {
+
+[[noreturn]] void clock_error(void) {
+    con_printf("Rtclock: CMOS clock error (or not an AT compatible)\n");
+    qx_exit(1);
+}
+
+/* INT n with AH = function and CX, DX; gives 0 when the service set the carry flag. */
+int call(uint8_t n, uint8_t function, pc_regs *r, uint16_t cx, uint16_t dx) {
+    memset(r, 0, sizeof *r);
+    r->ax = reg_pair(function, 0);
+    r->cx = cx;
+    r->dx = dx;
+    pc_int(n, r);
+    return (r->flags & PC_CARRY) ? 0 : 1;
+}
+
+} // namespace
+
+uint8_t to_bcd(int value) {
+    return (uint8_t)((value / 10) * 16 + value % 10);
+}
+
+void show_clock(void) {
+    pc_regs r;
+    /* Both reads come before any output, so a failing clock prints its error alone. */
+    if (!call(0x1A, 0x04, &r, 0, 0)) clock_error();
+    uint8_t century = reg_hi(r.cx), year = reg_lo(r.cx);
+    uint8_t month = reg_hi(r.dx), day = reg_lo(r.dx);
+    if (!call(0x1A, 0x02, &r, 0, 0)) clock_error();
+    uint8_t hours = reg_hi(r.cx), minutes = reg_lo(r.cx), seconds = reg_hi(r.dx);
+    con_printf("CMOS date: %02x-%02x-%02x%02x\n", day, month, century, year);
+    con_printf("CMOS time: %02x:%02x:%02x\n", hours, minutes, seconds);
+}
+
+void set_clock(void) {
+    pc_regs r;
+    call(0x21, 0x2A, &r, 0, 0);
+    int year = r.cx, month = reg_hi(r.dx), day = reg_lo(r.dx);
+    call(0x21, 0x2C, &r, 0, 0);
+    int hour = reg_hi(r.cx), minute = reg_lo(r.cx), second = reg_hi(r.dx); /* hundredths dropped */
+
+    /* A clock that refuses the setting must not end in a reading of the old clock and exit
+       code 0, which would tell the user the correction was kept. */
+    if (!call(0x1A, 0x05, &r, reg_pair(to_bcd(year / 100), to_bcd(year % 100)),
+              reg_pair(to_bcd(month), to_bcd(day))))
+        clock_error();
+    if (!call(0x1A, 0x03, &r, reg_pair(to_bcd(hour), to_bcd(minute)), reg_pair(to_bcd(second), 0)))
+        clock_error();
+    show_clock();
+}
