@@ -182,7 +182,8 @@ bool device_set_bytes(bool set_date, const uint8_t *bytes, int count) {
 /* ---- The CMOS clock file ---- */
 
 bool file_load(ClockFile &clock) {
-    int fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC);
+    /* Not blocking, so that a pipe given as the clock cannot hang the machine. */
+    int fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     char buf[512];
     ssize_t got = read(fd, buf, sizeof buf); /* the clock line is far shorter */
