@@ -396,7 +396,7 @@ void int1a(pc_regs &r) {
         break;
     }
     default:
-        return; /* the tick count functions are not offered here */
+        return; /* the tick count and the alarm are not offered: registers and flags stay */
     }
     if (ok)
         r.flags &= (uint16_t)~PC_CARRY;
