@@ -132,8 +132,8 @@ uint8_t status() {
         return STATUS_READY;
     }
     if (errno != ENOENT || !may_create(path)) return STATUS_OFFLINE;
-    std::string dir = path.substr(0, path.find_last_of('/') + 1);
-    if (dir.empty()) dir = ".";
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : std::string(path, 0, slash + 1);
     return access(dir.c_str(), W_OK) == 0 ? STATUS_READY : STATUS_OFFLINE;
 }
 
