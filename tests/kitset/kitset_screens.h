@@ -1,0 +1,58 @@
+/*
+ * What qxkitset's screens should look like, drawn on the screen model from the settings they
+ * show: the setup screen, the banner, the main menu with its markers and marks, the message
+ * boxes and the colour picker.
+ */
+#ifndef QX_TESTS_KITSET_KITSET_SCREENS_H
+#define QX_TESTS_KITSET_KITSET_SCREENS_H
+
+#include <array>
+#include <string>
+
+#include "screen_model.h"
+
+namespace kitset_test {
+
+/* The settings as colour numbers (backgrounds unshifted). */
+struct Colours {
+    int type = 1;
+    int no_snow = 0;
+    int title_fore = 0, title_back = 7;
+    int text_fore = 7, text_back = 1, text_hilite = 15;
+    int menu_fore = 0, menu_back = 7;
+
+    uint8_t attr_title() const { return (uint8_t)(title_back * 16 + title_fore); }
+    uint8_t attr_text() const { return (uint8_t)(text_back * 16 + text_fore); }
+    uint8_t attr_text_hilite() const { return (uint8_t)(text_back * 16 + text_hilite); }
+    uint8_t attr_menu() const { return (uint8_t)(menu_back * 16 + menu_fore); }
+    uint8_t attr_menu_hilite() const { return (uint8_t)(menu_back | ((menu_fore << 4) & 0xFF)); }
+};
+
+Colours default_colours(int type);
+
+/* The video mode that the screen set-up chooses for a display type. */
+int mode_for_type(int type);
+
+/* The banner's two notice lines. */
+extern const char *const notice_of_rights;
+extern const char *const terms_of_use;
+
+/* The title line, body and sample box, in the mode of the colours' display type. */
+Screen setup_screen(const Colours &c);
+void draw_banner(Screen &s, const Colours &c);
+
+/* The main menu at row 2, column 2 with markers and marks worked out from the settings and
+   `changed`; entry `current` highlighted. */
+void draw_main_menu(Screen &s, const Colours &c, bool changed, int current = 1);
+/* The setup screen with the main menu over it, as the main loop shows it. */
+Screen menu_screen(const Colours &c, bool changed, int current = 1);
+
+using BoxLines = std::array<std::string, 4>;
+void draw_message_box(Screen &s, const Colours &c, int kind, const BoxLines &lines);
+
+/* The colour picker for colours 0 to last with its pointer on interior row pointer_row. */
+void draw_picker(Screen &s, const Colours &c, int last, const std::string &title, int pointer_row);
+
+} // namespace kitset_test
+
+#endif
