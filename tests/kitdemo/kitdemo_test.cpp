@@ -21,18 +21,18 @@ std::vector<std::string> lines_of(const std::string &text) {
     return lines;
 }
 
-struct Run {
+struct DemoRun {
     qxtest::RunResult result;
     std::vector<std::vector<std::string>> snapshots;
 };
 
-Run run_demo(const std::string &keys, const std::string &adapter) {
+DemoRun run_demo(const std::string &keys, const std::string &adapter) {
     qxtest::TempDir dir;
     qxtest::RunOptions options;
     options.env = {{"QX_KEYS", keys},       {"QX_CLOCK", "virtual"},
                    {"QX_SCREEN", "none"},   {"QX_SNAPSHOTS", dir.path()},
                    {"QX_ADAPTER", adapter}, {"QX_SPEAKER", "none"}};
-    Run run;
+    DemoRun run;
     run.result = qxtest::run_program(qxtest::program_path("tests/kitdemo/kitdemo"), options);
     for (int i = 1;; ++i) {
         char name[16];
@@ -53,7 +53,7 @@ bool contains(const std::vector<std::string> &snapshot, const std::string &text)
 class Demo : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(Demo, ShowsTheBorderStylesAndAPopupThatLeavesNoTrace) {
-    Run run = run_demo("a b c", GetParam());
+    DemoRun run = run_demo("a b c", GetParam());
     EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
     /* The three waits for a key, then the end. */
     ASSERT_GE(run.snapshots.size(), 3u);
@@ -71,7 +71,7 @@ TEST_P(Demo, ShowsTheBorderStylesAndAPopupThatLeavesNoTrace) {
 INSTANTIATE_TEST_SUITE_P(Adapters, Demo, ::testing::Values("cga", "ega", "mda"));
 
 TEST(Demo, EscOnTheFirstScreenEnds) {
-    Run run = run_demo("Esc", "ega");
+    DemoRun run = run_demo("Esc", "ega");
     EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
     ASSERT_GE(run.snapshots.size(), 1u);
     EXPECT_FALSE(contains(run.snapshots[0], "Pop-up"));

@@ -71,6 +71,46 @@ std::string tokens(const std::vector<host::TraceEvent> &trace, uint8_t status_bi
     return s;
 }
 
+bool TokenReader::any(char c) {
+    while (pos_ < s_.size() && s_[pos_] == c)
+        ++pos_;
+    return true;
+}
+
+bool TokenReader::one(char c) {
+    if (pos_ >= s_.size() || s_[pos_] != c) return false;
+    ++pos_;
+    return true;
+}
+
+bool TokenReader::exactly(char c, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!one(c)) return false;
+    return true;
+}
+
+bool TokenReader::horizontal_access(char access) {
+    size_t start = pos_;
+    any('H');
+    bool ok = one('h') && one('c') && any('h') && one('H') && one(access) && one('s');
+    if (!ok) pos_ = start;
+    return ok;
+}
+
+bool TokenReader::vertical_wait() {
+    size_t start = pos_;
+    any('H');
+    bool ok = one('h') && any('h') && one('H');
+    if (!ok) pos_ = start;
+    return ok;
+}
+
+std::string TokenReader::where() const {
+    size_t from = pos_ > 20 ? pos_ - 20 : 0;
+    return "at token " + std::to_string(pos_) + " of " + std::to_string(s_.size()) + ": ..." +
+           s_.substr(from, pos_ - from) + "|" + s_.substr(pos_, 40) + "...";
+}
+
 bool is_screen_access(const host::TraceEvent &e) {
     return e.kind == host::TraceEvent::mem_read || e.kind == host::TraceEvent::mem_write;
 }

@@ -40,6 +40,29 @@ uint32_t cell_address(uint32_t buffer, int row, int col);
    reads 'R' (byte accesses 'w' and 'r'), 'c' for cli and 's' for sti. */
 std::string tokens(const std::vector<host::TraceEvent> &trace, uint8_t status_bit);
 
+/* Walks a token string step by step; each step says whether the tokens at the current place
+   have the expected shape and, if they do, moves past them. */
+class TokenReader {
+  public:
+    explicit TokenReader(std::string tokens) : s_(std::move(tokens)) {}
+    /* A horizontal-retrace access: H*h (displaying seen), c, h*H (retrace begun), the access,
+       s. Read the tokens with the horizontal bit. */
+    bool horizontal_access(char access);
+    /* A vertical-retrace wait, H*h+H: out of any retrace in progress, then into the next one.
+       Read the tokens with the vertical bit. */
+    bool vertical_wait();
+    bool exactly(char c, size_t n);
+    bool any(char c); /* zero or more; always true */
+    bool one(char c);
+    bool at_end() const { return pos_ == s_.size(); }
+    /* Where the reader stands, for failure messages. */
+    std::string where() const;
+
+  private:
+    std::string s_;
+    size_t pos_ = 0;
+};
+
 bool is_screen_access(const host::TraceEvent &e);
 std::vector<host::TraceEvent> screen_accesses(const std::vector<host::TraceEvent> &trace);
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 
 #include "host_pc.h"
@@ -23,20 +22,9 @@ namespace {
 
 constexpr uint8_t HORIZONTAL = 0x01, VERTICAL = 0x08;
 
-::testing::AssertionResult matches(const std::string &s, const std::string &pattern) {
-    if (std::regex_match(s, std::regex(pattern))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "trace " << (s.size() > 400 ? s.substr(0, 400) + "..." : s) << " does not match "
-           << pattern;
-}
-
-/* The pattern of one horizontal-retrace access: displaying seen, interrupts off, retrace
-   seen, the one word, interrupts on. */
-std::string hsync(char access) {
-    return std::string("H*hch*H") + access + "s";
-}
-/* A vertical-retrace wait: out of any retrace in progress, then into the next. */
-const std::string vwait = "H*h+H";
+/* A step of the trace's expected shape; on a mismatch, where the trace went another way. */
+#define EXPECT_STEP(reader, step) EXPECT_TRUE((reader).step) << #step << " " << (reader).where()
+#define ASSERT_STEP(reader, step) ASSERT_TRUE((reader).step) << #step << " " << (reader).where()
 
 class SnowControl : public ::testing::Test {
   protected:
@@ -84,7 +72,9 @@ class SnowControl : public ::testing::Test {
 
 TEST_F(SnowControl, PutCellStoresOneWordInAHorizontalRetrace) {
     auto trace = traced([] { put_cell(12, 40, 'Q', 0x1E); });
-    EXPECT_TRUE(matches(tokens(trace, HORIZONTAL), "^" + hsync('W') + "$"));
+    TokenReader t(tokens(trace, HORIZONTAL));
+    EXPECT_STEP(t, horizontal_access('W'));
+    EXPECT_STEP(t, at_end());
     expect_all_in_horizontal_retrace(trace);
     auto cells = screen_accesses(trace);
     ASSERT_EQ(cells.size(), 1u);
@@ -97,7 +87,9 @@ TEST_F(SnowControl, GetAttributeLoadsOneWordInAHorizontalRetrace) {
     int16_t attr = 0;
     auto trace = traced([&] { attr = get_attribute(3, 7); });
     EXPECT_EQ(attr, 0xC3);
-    EXPECT_TRUE(matches(tokens(trace, HORIZONTAL), "^" + hsync('R') + "$"));
+    TokenReader t(tokens(trace, HORIZONTAL));
+    EXPECT_STEP(t, horizontal_access('R'));
+    EXPECT_STEP(t, at_end());
     expect_all_in_horizontal_retrace(trace);
     EXPECT_EQ(screen_accesses(trace).at(0).where, cell_address(0xB8000, 3, 7));
 }
@@ -109,17 +101,19 @@ TEST_F(SnowControl, PutTextStoresEachCharacterInItsOwnHorizontalRetrace) {
     for (int i = 0; i < 400; ++i)
         text += (char)('A' + i % 26);
     auto trace = traced([&] { put_text(10, 0, text.c_str(), 0x4F); });
-    EXPECT_TRUE(matches(tokens(trace, HORIZONTAL), "^(" + hsync('W') + "){400}$"));
+    TokenReader t(tokens(trace, HORIZONTAL));
+    for (int i = 0; i < 400; ++i)
+        ASSERT_STEP(t, horizontal_access('W')) << " character " << i;
+    EXPECT_STEP(t, at_end());
     expect_all_in_horizontal_retrace(trace);
     auto cells = screen_accesses(trace);
     ASSERT_EQ(cells.size(), 400u);
-    bool crossed_vertical_blank = false;
     for (size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(cells[i].where, 0xB8000 + 10 * 160 + 2 * i);
         EXPECT_EQ(cells[i].value, 0x4F00 | (uint8_t)text[i]);
-        if (raster.status_at(cells[i].time) & VERTICAL) crossed_vertical_blank = true;
     }
-    EXPECT_TRUE(crossed_vertical_blank) << "the text did not meet a vertical blank";
+    EXPECT_GT(cells.back().time - cells.front().time, raster.frame_clocks())
+        << "the text did not run through a vertical blank";
 }
 
 TEST_F(SnowControl, EmptyTextTouchesNeitherPortNorBuffer) {
@@ -139,10 +133,12 @@ TEST_P(SnowControlFill, FillsAtMostThreeRowsPerVerticalRetrace) {
     const int top = 2, left = 5, length = 60;
     auto trace = traced([&] { fill_rect(top, left, (int16_t)c.rows, length, 0xB1, 0x2A); });
 
-    std::string pattern = "^";
-    for (int n : c.rows_per_retrace)
-        pattern += vwait + "W{" + std::to_string(n * length) + "}";
-    EXPECT_TRUE(matches(tokens(trace, VERTICAL), pattern + "$"));
+    TokenReader t(tokens(trace, VERTICAL));
+    for (int n : c.rows_per_retrace) {
+        ASSERT_STEP(t, vertical_wait());
+        ASSERT_STEP(t, exactly('W', n * length));
+    }
+    EXPECT_STEP(t, at_end());
 
     std::vector<int> expected;
     for (int n : c.rows_per_retrace)
@@ -162,7 +158,8 @@ TEST_P(SnowControlFill, FillsAtMostThreeRowsPerVerticalRetrace) {
 INSTANTIATE_TEST_SUITE_P(Rows, SnowControlFill,
                          ::testing::Values(FillCase{1, {1}}, FillCase{3, {3}}, FillCase{4, {3, 1}},
                                            FillCase{7, {3, 3, 1}},
-                                           FillCase{25, {3, 3, 3, 3, 3, 3, 3, 3, 1}}));
+                                           FillCase{25, {3, 3, 3, 3, 3, 3, 3, 3, 1}}),
+                         [](const auto &info) { return std::to_string(info.param.rows) + "rows"; });
 
 /* A fill that begins while the previous one's retrace is still on waits for the next one. */
 TEST_F(SnowControl, FillStartedInsideARetraceWaitsForTheNext) {
@@ -170,7 +167,14 @@ TEST_F(SnowControl, FillStartedInsideARetraceWaitsForTheNext) {
         fill_rect(0, 0, 1, 80, 'x', 0x07);
         fill_rect(1, 0, 1, 80, 'y', 0x07);
     });
-    EXPECT_TRUE(matches(tokens(trace, VERTICAL), "^" + vwait + "W{80}H+h+HW{80}$"));
+    TokenReader t(tokens(trace, VERTICAL));
+    EXPECT_STEP(t, vertical_wait());
+    EXPECT_STEP(t, exactly('W', 80));
+    TokenReader still_in_retrace = t;
+    EXPECT_STEP(still_in_retrace, one('H'));
+    EXPECT_STEP(t, vertical_wait());
+    EXPECT_STEP(t, exactly('W', 80));
+    EXPECT_STEP(t, at_end());
     EXPECT_EQ(accesses_per_vertical_retrace(trace), (std::vector<int>{80, 80}));
 }
 
@@ -179,7 +183,12 @@ TEST_F(SnowControl, SaveScreenReadsTenPortionsInTenVerticalRetraces) {
         host::write_word(0xB8000 + 2 * i, (uint16_t)(i * 7919));
     static uint8_t buffer[SCREEN_BYTES];
     auto trace = traced([] { save_screen(buffer); });
-    EXPECT_TRUE(matches(tokens(trace, VERTICAL), "^(" + vwait + "R{200}){10}$"));
+    TokenReader t(tokens(trace, VERTICAL));
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_STEP(t, vertical_wait()) << " portion " << k;
+        ASSERT_STEP(t, exactly('R', 200)) << " portion " << k;
+    }
+    EXPECT_STEP(t, at_end());
     EXPECT_EQ(accesses_per_vertical_retrace(trace), std::vector<int>(10, 200));
     auto cells = screen_accesses(trace);
     ASSERT_EQ(cells.size(), 2000u);
@@ -194,7 +203,12 @@ TEST_F(SnowControl, RestoreScreenWritesTenPortionsInTenVerticalRetraces) {
     for (int i = 0; i < SCREEN_BYTES; ++i)
         buffer[i] = (uint8_t)(i * 31 + 5);
     auto trace = traced([] { restore_screen(buffer); });
-    EXPECT_TRUE(matches(tokens(trace, VERTICAL), "^(" + vwait + "W{200}){10}$"));
+    TokenReader t(tokens(trace, VERTICAL));
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_STEP(t, vertical_wait()) << " portion " << k;
+        ASSERT_STEP(t, exactly('W', 200)) << " portion " << k;
+    }
+    EXPECT_STEP(t, at_end());
     EXPECT_EQ(accesses_per_vertical_retrace(trace), std::vector<int>(10, 200));
     auto cells = screen_accesses(trace);
     ASSERT_EQ(cells.size(), 2000u);
@@ -210,7 +224,13 @@ TEST_P(ColourClear, BlanksThePictureInAVerticalRetraceAndRestoresTheDataAreaValu
     kit_settings.no_snow = GetParam() ? 1 : 0;
     *host::linear(0x465) = 0x09; /* whatever the BIOS last programmed, not a constant */
     auto trace = traced([] { clear_screen(0x5E); });
-    EXPECT_TRUE(matches(tokens(trace, VERTICAL), "^h*HoW{2000}o$"));
+    TokenReader t(tokens(trace, VERTICAL));
+    EXPECT_STEP(t, any('h'));
+    EXPECT_STEP(t, one('H'));
+    EXPECT_STEP(t, one('o'));
+    EXPECT_STEP(t, exactly('W', 2000));
+    EXPECT_STEP(t, one('o'));
+    EXPECT_STEP(t, at_end());
     std::vector<TraceEvent> outs;
     for (const TraceEvent &e : trace)
         if (e.kind == TraceEvent::port_out) outs.push_back(e);
@@ -293,6 +313,16 @@ TEST_P(MonochromeWithSnowControl, NeverWaitsOnTheColourAdaptersPort) {
 INSTANTIATE_TEST_SUITE_P(Adapters, MonochromeWithSnowControl,
                          ::testing::Values(MonoCase{host::Adapter::mda, true},
                                            MonoCase{host::Adapter::ega_mono, true},
-                                           MonoCase{host::Adapter::cga, false}));
+                                           MonoCase{host::Adapter::cga, false}),
+                         [](const auto &info) {
+                             switch (info.param.adapter) {
+                             case host::Adapter::mda:
+                                 return std::string("mda");
+                             case host::Adapter::ega_mono:
+                                 return std::string("ega_mono");
+                             default:
+                                 return std::string("cga_set_to_type_0");
+                             }
+                         });
 
 } // namespace

@@ -5,8 +5,6 @@
  */
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "host_pc.h"
 #include "kitlib/settings.h"
 #include "kitlib/window.h"
@@ -226,15 +224,19 @@ INSTANTIATE_TEST_SUITE_P(NoSnow, LineBorders, ::testing::Bool(),
 TEST(Popup, OpensAndClosesInTenVerticalRetracesEach) {
     boot_detected(host::Adapter::cga, 3, true);
     window popup = {8, 20, 7, 40, BORDER_SINGLE, nullptr, 0x70, 0x70, 0x7F};
-    const std::string portions = "(H*h+HR{200}){10}";
     host::start_trace();
     open_window(&popup);
     std::string opened = tokens(host::take_trace(), 0x08);
     close_window(&popup);
     std::string closed = tokens(host::take_trace(), 0x08);
     host::stop_trace();
-    EXPECT_TRUE(std::regex_search(opened, std::regex("^" + portions + "H*h+H")));
-    EXPECT_TRUE(std::regex_match(closed, std::regex("^(H*h+HW{200}){10}$"))) << closed;
+    TokenReader o(opened), c(closed);
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_TRUE(o.vertical_wait() && o.exactly('R', 200)) << o.where();
+        ASSERT_TRUE(c.vertical_wait() && c.exactly('W', 200)) << c.where();
+    }
+    EXPECT_TRUE(o.vertical_wait()) << "the interior fill follows " << o.where();
+    EXPECT_TRUE(c.at_end()) << c.where();
 }
 
 } // namespace
