@@ -25,8 +25,12 @@ void reset(const Config &config);
 bool port_in(uint16_t port, uint8_t &value);
 bool port_out(uint16_t port, uint8_t value);
 /* Brings the tick count at 0040h:006Ch (and the midnight flag at 0040h:0070h) up to now;
-   called before every read of the data area. */
+   called before every read of the data area, and just before interrupts are disabled (the
+   count stands still while they are off, as the timer interrupt cannot come). */
 void sync_ticks();
+/* A program has read the data area at address: lets a busy wait on the tick count give the
+   host processor back with the real clock. */
+void after_data_read(uint32_t address);
 } // namespace timer
 
 namespace speaker {

@@ -157,6 +157,7 @@ uint8_t pc_peek(uint16_t seg, uint16_t off) {
     before_memory_access(a);
     uint8_t v = *linear(a);
     if (in_video_segments(a)) record(TraceEvent::mem_read, 1, a, v);
+    if (in_data_area(a)) timer::after_data_read(a);
     return v;
 }
 
@@ -165,6 +166,7 @@ uint16_t pc_peekw(uint16_t seg, uint16_t off) {
     before_memory_access(a);
     uint16_t v = read_word(a);
     if (in_video_segments(a)) record(TraceEvent::mem_read, 2, a, v);
+    if (in_data_area(a)) timer::after_data_read(a);
     return v;
 }
 
@@ -190,6 +192,7 @@ void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
 
 void pc_cli(void) {
     step_clock();
+    timer::sync_ticks(); /* a timer tick that is due comes in before interrupts go off */
     machine().interrupts_enabled = false;
     record(TraceEvent::cli, 1, 0, 0);
 }

@@ -1,0 +1,37 @@
+/*
+ * Test view of the 8253 interval timer and port 61h: how each counter is programmed and where
+ * the next BIOS timer tick falls, so that tests can step the virtual clock to just before or
+ * after a tick. Programs see the timer only through its ports and the BIOS data area.
+ */
+#ifndef QX_HOST_TIMER_H
+#define QX_HOST_TIMER_H
+
+#include <cstdint>
+
+namespace host::timer {
+
+/* BIOS data area: the tick count (32 bits, low word first) and the midnight flag. */
+constexpr uint32_t TICK_COUNT_ADDRESS = 0x46C;
+constexpr uint32_t MIDNIGHT_FLAG_ADDRESS = 0x470;
+/* Ticks in a day; the tick count goes back to 0 when it reaches this. */
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;
+
+struct CounterView {
+    int mode;        /* 0 to 5 */
+    int access;      /* 1 low byte, 2 high byte, 3 low then high byte */
+    uint32_t reload; /* 1 to 65536 */
+    bool counting;   /* loaded with a count (and, for counter 2, its gate open) */
+    uint64_t origin; /* machine time at which the present count sequence began */
+};
+
+CounterView counter(int index);
+
+/* Machine time of the next tick of counter 0; 0 when counter 0 will not tick again. */
+uint64_t next_tick_time();
+
+/* Port 61h as last written. */
+uint8_t port61();
+
+} // namespace host::timer
+
+#endif
