@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{host::Adapter::cga, 2, 3}, DetectCase{host::Adapter::cga, 3, 3},
         DetectCase{host::Adapter::cga, 4, 3}, DetectCase{host::Adapter::cga, 5, 3},
         DetectCase{host::Adapter::cga, 6, 3},
+        DetectCase{host::Adapter::cga, 8, 3}, /* a mode the IBM BIOS does not know */
         /* Monochrome adapter. */
         DetectCase{host::Adapter::mda, 7, 7},
         /* An EGA decides by its monitor, not by the start mode. */
