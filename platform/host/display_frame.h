@@ -1,0 +1,36 @@
+/*
+ * One picture of the PC's screen as the display draws it: the shown text buffer with the
+ * state of the adapter that decides how it looks. The program thread takes these pictures;
+ * the display draws from them, never from the machine's memory, so that it can draw while the
+ * program goes on.
+ */
+#ifndef QX_HOST_DISPLAY_FRAME_H
+#define QX_HOST_DISPLAY_FRAME_H
+
+#include <cstdint>
+
+namespace host::display {
+
+constexpr int ROWS = 25;
+constexpr int MAX_COLUMNS = 80;
+
+struct Frame {
+    uint8_t mode = 3;
+    uint8_t columns = 80; /* 40 in modes 0 and 1 */
+    bool picture_on = true;
+    bool blink = true; /* attribute bit 7 blinks; otherwise it brightens the background */
+    uint16_t cursor_position = 0; /* row * 256 + column */
+    uint16_t cursor_shape = 0x0607;
+    uint16_t cells[ROWS * MAX_COLUMNS] =
+        {}; /* attribute * 256 + character, row * columns + column */
+
+    bool text_mode() const { return mode <= 3 || mode == 7; }
+    uint16_t cell(int row, int column) const { return cells[row * columns + column]; }
+};
+
+/* The machine's screen now. */
+void capture_frame(Frame &frame);
+
+} // namespace host::display
+
+#endif

@@ -1,0 +1,35 @@
+/*
+ * The user's terminal device: its input mode, its size, its locale, and writing to it. Every
+ * function here is safe to call from a signal handler unless it says otherwise, because the
+ * terminal must be given back on every way out of the program.
+ */
+#ifndef QX_HOST_TERMINAL_H
+#define QX_HOST_TERMINAL_H
+
+#include <cstddef>
+#include <termios.h>
+
+namespace host::terminal {
+
+/* Keys one at a time, no echo, no line editing, no flow control; Ctrl+C, Ctrl+Z and Ctrl+\
+   still raise their signals. Keeps the mode found in saved. */
+bool enter_key_mode(int fd, termios &saved);
+void restore_mode(int fd, const termios &saved);
+
+/* Writes everything, waiting out interruptions; false when the terminal has gone. */
+bool write_all(int fd, const char *data, std::size_t length);
+
+/* Rows and columns; false when the terminal does not say. */
+bool window_size(int fd, int &rows, int &columns);
+
+/* Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8. Not signal safe. The
+   process's own locale stays "C", so that numbers are formatted the same everywhere. */
+bool locale_is_utf8();
+
+/* How long to wait after an Esc for the rest of a key's sequence, in milliseconds: ESCDELAY
+   as curses programs take it, else 25. Not signal safe. */
+int escape_delay_ms();
+
+} // namespace host::terminal
+
+#endif
