@@ -48,8 +48,7 @@ void clear_screen(uint8_t attr) {
     if (colour) {
         /* Switching the signal off in the middle of a frame would show as a torn picture for
            one frame; inside a vertical retrace nothing is being drawn. */
-        while (!(pc_in(STATUS_PORT) & STATUS_VERTICAL)) {
-        }
+        wait_in_vertical_retrace();
         pc_out(MODE_CONTROL_PORT, MODE_CONTROL_BLANKED);
     }
     uint16_t offset = screen_state.pointer_offset;

@@ -5,6 +5,7 @@
  */
 #include "kitlib/screen.h"
 
+#include "kitlib/screen_sync.h"
 #include "kitlib/settings.h"
 
 enum : uint16_t { MONO_SEGMENT = 0xB000, COLOUR_SEGMENT = 0xB800 };
@@ -36,6 +37,7 @@ static uint8_t text_mode_for(uint8_t start_mode) {
 }
 
 void detect_display(void) {
+    retrace_sync_restart();
     uint8_t start = (uint8_t)get_video_mode();
     screen_state.startup_mode = start;
 
@@ -60,6 +62,7 @@ void detect_display(void) {
 }
 
 void set_display_type(int16_t display_type) {
+    retrace_sync_restart();
     if (display_type == DISPLAY_MONO) {
         /* The monochrome adapter only has 80 columns; the width stays as it is. */
         use_buffer(MONO_SEGMENT);

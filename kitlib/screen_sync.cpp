@@ -11,26 +11,48 @@
 #include "kitlib/settings.h"
 #include "platform/pc.h"
 
+/* A working colour adapter changes its status bits within a frame, a few ten thousand polls
+   even on a fast machine. A status port that has not changed after this many polls belongs to
+   no adapter (a colour display type chosen on a monochrome machine by a hand-edited settings
+   file): the waits give up until the display is set up again instead of hanging the program. */
+static const uint32_t STATUS_POLL_LIMIT = 1000000UL;
+static uint8_t status_port_silent = 0;
+
+void retrace_sync_restart(void) {
+    status_port_silent = 0;
+}
+
 bool retrace_sync_wanted(void) {
-    return kit_settings.no_snow != 0 && screen_state.colour_adapter != 0;
+    return kit_settings.no_snow != 0 && screen_state.colour_adapter != 0 && !status_port_silent;
+}
+
+/* Polls until the status bits under mask read as wanted (mask or 0). */
+static void wait_status(uint8_t mask, uint8_t wanted) {
+    uint32_t polls = 0;
+    while ((pc_in(STATUS_PORT) & mask) != wanted) {
+        if (++polls == STATUS_POLL_LIMIT) {
+            status_port_silent = 1;
+            return;
+        }
+    }
+}
+
+void wait_in_vertical_retrace(void) {
+    if (!status_port_silent) wait_status(STATUS_VERTICAL, STATUS_VERTICAL);
 }
 
 void wait_vertical_retrace(void) {
     /* Let a retrace already in progress end first, so that the transfer gets a whole one. */
-    while (pc_in(STATUS_PORT) & STATUS_VERTICAL) {
-    }
-    while (!(pc_in(STATUS_PORT) & STATUS_VERTICAL)) {
-    }
+    wait_status(STATUS_VERTICAL, 0);
+    wait_status(STATUS_VERTICAL, STATUS_VERTICAL);
 }
 
 /* Returns with interrupts disabled and a horizontal retrace just begun. Waiting for the
    displaying phase first matters: a retrace seen already in progress may be nearly over. */
 static void catch_horizontal_retrace(void) {
-    while (pc_in(STATUS_PORT) & STATUS_RETRACE) {
-    }
+    wait_status(STATUS_RETRACE, 0);
     pc_cli();
-    while (!(pc_in(STATUS_PORT) & STATUS_RETRACE)) {
-    }
+    wait_status(STATUS_RETRACE, STATUS_RETRACE);
 }
 
 void store_in_horizontal_retrace(uint16_t segment, uint16_t offset, uint16_t word) {

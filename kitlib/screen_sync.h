@@ -20,6 +20,12 @@ enum : uint8_t { STATUS_RETRACE = 0x01, STATUS_VERTICAL = 0x08 };
    monochrome adapter does not snow, so its accesses simply go ahead. */
 bool retrace_sync_wanted(void);
 
+/* A new display set-up: a status port that fell silent gets another chance. */
+void retrace_sync_restart(void);
+
+/* Waits until the adapter is in a vertical retrace, started or not. */
+void wait_in_vertical_retrace(void);
+
 /* Waits for the start of a vertical retrace, with interrupts enabled. */
 void wait_vertical_retrace(void);
 

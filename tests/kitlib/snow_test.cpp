@@ -327,3 +327,33 @@ INSTANTIATE_TEST_SUITE_P(Adapters, MonochromeWithSnowControl,
                          });
 
 } // namespace
+
+namespace {
+
+/* A colour display type on a machine whose only adapter is monochrome (a hand-edited settings
+   file): nothing answers port 3DAh, so the retrace never comes. The program must not hang; the
+   first wait gives up and the rest of the run writes without waiting. */
+TEST(SilentStatusPort, ColourTypeOnAMonochromeAdapterDoesNotHang) {
+    boot_detected(host::Adapter::mda, 7, true);
+    set_display_type(DISPLAY_COLOUR);
+    ASSERT_NE(screen_state.colour_adapter, 0);
+    ASSERT_EQ(pc_in(0x3DA), 0xFF);
+
+    put_text(0, 0, "ok", 0x17);
+    fill_rect(1, 0, 7, 80, '#', 0x1F);
+    clear_screen(0x17);
+    put_cell(24, 79, 'z', 0x1E);
+    EXPECT_EQ(colour_cell(24, 79), 0x1E7A);
+    EXPECT_EQ(colour_cell(0, 0), 0x1720);
+
+    host::start_trace();
+    put_text(2, 0, "abc", 0x17);
+    auto trace = host::take_trace();
+    host::stop_trace();
+    size_t port_reads = 0;
+    for (const TraceEvent &e : trace)
+        port_reads += e.kind == TraceEvent::port_in;
+    EXPECT_EQ(port_reads, 0u) << "the waits are given up for the rest of the run";
+}
+
+} // namespace
