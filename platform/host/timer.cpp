@@ -54,9 +54,13 @@ uint8_t port61_value = 0;
 /* Reloads of counter 0 already added to the tick count in memory. */
 uint64_t applied_reloads = 0;
 
-/* The real clock's busy-wait brake: the tick count seen by the last read of it. */
+/* The real clock's busy-wait brake: the tick count seen by the last read of it, and how many
+   reads in a row have found it unchanged. */
 bool have_last_read = false;
 uint32_t last_read_ticks = 0;
+int unchanged_reads = 0;
+/* After this many unchanged reads the program is plainly polling for the next tick. */
+constexpr int POLLING_READS = 3;
 
 bool periodic(int mode) {
     return mode == 2 || mode == 3;
@@ -264,26 +268,29 @@ uint32_t ticks_since_local_midnight() {
     return (uint32_t)(ms * TICKS_PER_DAY / 86400000);
 }
 
-/* Polling the tick count with the real clock: sleep a little instead of spinning, but never
-   past the next tick. Not while a latched count is waiting to be read: that program is taking
-   a precise reading, and a sleep would end up inside what it measures. */
+/* Polling the tick count with the real clock: sleep instead of spinning, but never past the
+   next tick. A program that merely reads the count twice loses at most a millisecond; one that
+   keeps polling sleeps until the tick, which is all it can see change. Not while a latched
+   count is waiting to be read: that program is taking a precise reading, and a sleep would end
+   up inside what it measures. */
 void brake_busy_wait(uint32_t ticks) {
     bool same = have_last_read && ticks == last_read_ticks;
     have_last_read = true;
     last_read_ticks = ticks;
+    unchanged_reads = same ? unchanged_reads + 1 : 0;
     if (!same || machine().config.clock != ClockKind::real) return;
     for (const Counter &c : counters)
         if (c.latched) return;
     uint64_t next = next_tick_time();
     uint64_t t = now();
-    uint64_t limit_ns = 1000000;
+    uint64_t limit_ns = unchanged_reads >= POLLING_READS && next ? UINT64_MAX : 1000000;
     if (next) {
         if (next <= t) return;
         uint64_t until_ns = (next - t) * 1000000000ull / PIT_HZ;
         if (until_ns < limit_ns) limit_ns = until_ns;
     }
     if (limit_ns == 0) return;
-    timespec pause = {0, (long)limit_ns};
+    timespec pause = {(time_t)(limit_ns / 1000000000), (long)(limit_ns % 1000000000)};
     nanosleep(&pause, nullptr);
 }
 
@@ -316,6 +323,7 @@ void reset(const Config &config) {
     port61_value = 0x4C;
     applied_reloads = 0;
     have_last_read = false;
+    unchanged_reads = 0;
     uint32_t ticks = config.start_ticks ? *config.start_ticks : ticks_since_local_midnight();
     write_word(TICK_COUNT_ADDRESS, (uint16_t)ticks);
     write_word(TICK_COUNT_ADDRESS + 2, (uint16_t)(ticks >> 16));
