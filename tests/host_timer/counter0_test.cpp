@@ -3,6 +3,7 @@
  * reload, the wrap at midnight with its flag, reprogramming, and the count standing still
  * while interrupts are disabled.
  */
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include "platform/host/timer.h"
@@ -90,11 +91,27 @@ TEST(TickCount, StartsAtTheConfiguredValueAndRisesAtEveryReload) {
     EXPECT_EQ(midnight_flag(), 0);
 }
 
-TEST(TickCount, StartsNearTheTimeOfDayWhenNotConfigured) {
+/* Ticks since local midnight at the rate DOS converts by. */
+uint32_t ticks_of_the_day() {
+    time_t now_s = time(nullptr);
+    tm local;
+    localtime_r(&now_s, &local);
+    uint64_t s = (uint64_t)local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    return (uint32_t)(s * TICKS_PER_DAY / 86400);
+}
+
+TEST(TickCount, StartsAtTheTimeOfDayWhenNotConfigured) {
     host::Config c = virtual_machine();
     c.start_ticks.reset();
+    uint32_t before = ticks_of_the_day();
     host::reset(c);
-    EXPECT_LT(read_ticks(), TICKS_PER_DAY);
+    uint32_t ticks = read_ticks();
+    uint32_t after = ticks_of_the_day();
+    EXPECT_LT(ticks, TICKS_PER_DAY);
+    if (after >= before) { /* not across midnight */
+        EXPECT_GE(ticks, before);
+        EXPECT_LE(ticks, after + 19); /* the clock read to the second here, to the ms there */
+    }
 }
 
 struct MidnightCase {
