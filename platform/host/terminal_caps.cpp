@@ -19,16 +19,36 @@ const char *string_cap(const char *name) {
     return s == (char *)-1 ? nullptr : s;
 }
 
+/* Drops the padding (such as $<5>) that tputs would turn into delays: terminals that
+   still need it are long gone, and written out it would show as text. */
+std::string without_padding(const char *s) {
+    std::string out;
+    for (const char *p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char *end = p + 2;
+            while (*end &&
+                   ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/'))
+                ++end;
+            if (*end == '>') {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
 std::string cap(const char *name) {
     const char *s = string_cap(name);
-    return s ? s : "";
+    return s ? without_padding(s) : "";
 }
 
 std::string with_parameters(const char *name, long a, long b = 0) {
     const char *s = string_cap(name);
     if (!s) return "";
     const char *out = tiparm(s, a, b);
-    return out ? out : "";
+    return out ? without_padding(out) : "";
 }
 
 /* PC (and old setf) colour order from the terminal's ANSI order: red and blue swap places. */

@@ -1,0 +1,52 @@
+/*
+ * What a terminal cell shows, read two ways for comparison: from tmux's capture of the pane
+ * (glyphs and SGR renditions), and from a screen snapshot of the program (code page 437 glyphs
+ * and PC attributes), turned into the rendition each kind of terminal should show for them.
+ */
+#ifndef QX_TESTS_TERMINAL_SCREEN_MODEL_H
+#define QX_TESTS_TERMINAL_SCREEN_MODEL_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace termtest {
+
+struct TermCell {
+    std::string glyph = " ";
+    int fg = -1, bg = -1; /* terminal colour numbers; -1 the default */
+    bool bold = false, underline = false, blink = false, reverse = false;
+};
+using TermScreen = std::vector<std::vector<TermCell>>;
+
+/* The pane as capture-pane -e -p -N gives it; cells it leaves out are default blanks. */
+TermScreen parse_capture(const std::string &capture, int rows, int columns);
+
+struct Snapshot {
+    int mode = -1, cursor_row = -1, cursor_column = -1;
+    unsigned shape = 0;
+    std::vector<std::vector<std::string>> glyphs; /* 25 rows of UTF-8 glyphs */
+    std::vector<std::vector<uint8_t>> attributes;
+};
+/* The last snapshot in the directory; false when there is none yet. */
+bool latest_snapshot(const std::string &dir, Snapshot &snapshot, std::string *name = nullptr);
+
+enum class Palette { c256, c16, c8, none };
+
+struct Expectation {
+    Palette palette = Palette::c256;
+    bool blink_enabled = true;
+    bool picture_on = true;
+    bool ascii = false; /* the terminal's locale is not UTF-8 */
+};
+
+/* How a snapshot should look on the terminal (25 rows, as wide as the terminal). */
+TermScreen expected_screen(const Snapshot &snapshot, const Expectation &e, int columns);
+
+/* Empty when the screens look the same, else the first differences, readable. Blank cells
+   compare by what shows of them: background, underline and reverse. */
+std::string compare_screens(const TermScreen &expected, const TermScreen &actual);
+
+} // namespace termtest
+
+#endif

@@ -1,0 +1,142 @@
+/*
+ * Terminal keys as BIOS key words, through a real terminal: tmux sends its own sequences for
+ * named keys, and raw bytes stand for what other terminals send (the Linux console, rxvt,
+ * xterm in its other modes). The probe writes each key word it reads into a file; every key
+ * goes in only after the one before has arrived, so that no two run together.
+ */
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/run_program.h"
+#include "tmux_session.h"
+
+namespace termtest {
+namespace {
+
+struct KeyCase {
+    std::vector<std::string> tmux_keys; /* tmux key names, or */
+    std::string bytes;                  /* raw bytes from the terminal */
+    unsigned word;
+};
+
+KeyCase named(std::string name, unsigned word) {
+    return {{std::move(name)}, "", word};
+}
+KeyCase raw(std::string bytes, unsigned word) {
+    return {{}, std::move(bytes), word};
+}
+
+const std::vector<KeyCase> key_cases = {
+    named("a", 0x1E61),
+    named("A", 0x1E41),
+    named("z", 0x2C7A),
+    named("5", 0x0635),
+    named("!", 0x0221),
+    named("~", 0x297E),
+    named("Space", 0x3920),
+    named("Enter", 0x1C0D),
+    named("Escape", 0x011B),
+    named("BSpace", 0x0E08),
+    named("Tab", 0x0F09),
+    named("Up", 0x4800),
+    named("Down", 0x5000),
+    named("Left", 0x4B00),
+    named("Right", 0x4D00),
+    named("Home", 0x4700),
+    named("End", 0x4F00),
+    named("PPage", 0x4900),
+    named("NPage", 0x5100),
+    named("IC", 0x5200),
+    named("DC", 0x5300),
+    named("F1", 0x3B00),
+    named("F2", 0x3C00),
+    named("F3", 0x3D00),
+    named("F4", 0x3E00),
+    named("F5", 0x3F00),
+    named("F6", 0x4000),
+    named("F7", 0x4100),
+    named("F8", 0x4200),
+    named("F9", 0x4300),
+    named("F10", 0x4400),
+    named("C-Left", 0x7300),
+    named("C-Right", 0x7400),
+    named("C-PPage", 0x8400),
+    named("C-NPage", 0x7600),
+    named("M-a", 0x1E00),
+    named("M-x", 0x2D00),
+    named("M-1", 0x7800),
+    named("C-a", 0x1E01),
+    /* xterm with normal cursor keys, and its modifier forms */
+    raw("\x1b[A", 0x4800),
+    raw("\x1b[H", 0x4700),
+    raw("\x1b[F", 0x4F00),
+    raw("\x1bOH", 0x4700),
+    raw("\x1b[1;5D", 0x7300),
+    raw("\x1b[1;5C", 0x7400),
+    raw("\x1b[5;5~", 0x8400),
+    raw("\x1b[6;5~", 0x7600),
+    raw("\x1b[1;2P", 0x5400),
+    /* the Linux console */
+    raw("\x1b[[A", 0x3B00),
+    raw("\x1b[[E", 0x3F00),
+    raw("\x1b[1~", 0x4700),
+    raw("\x1b[4~", 0x4F00),
+    /* rxvt */
+    raw("\x1bOd", 0x7300),
+    raw("\x1bOc", 0x7400),
+    raw("\x1b[5^", 0x8400),
+    raw("\x1b[6^", 0x7600),
+    raw("\x1b[7~", 0x4700),
+    raw("\x1b[8~", 0x4F00),
+    raw("\x1b[11~", 0x3B00),
+    /* Backspace as ^H, and characters of code page 437 typed in UTF-8 */
+    raw("\x08", 0x0E08),
+    raw("\x7f", 0x0E08),
+    raw("\xc3\xa9", 0x0082),
+    raw("\xe2\x96\x88", 0x00DB),
+    /* a sequence of no key is swallowed whole: the next key arrives as itself */
+    raw("\x1b[200~b", 0x3062),
+    named("Escape", 0x011B),
+    named("q", 0x1071),
+};
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(TerminalKeys, EachKeyArrivesAsItsBiosKeyWord) {
+    qxtest::TempDir dir;
+    const std::string file = dir.file("keys.txt");
+    TmuxSession s(probe_path() + " keys " + std::to_string(key_cases.size()) + " " + file);
+    ASSERT_TRUE(TmuxSession::wait_for([&] { return s.format("#{alternate_on}") == "1"; }));
+    for (size_t i = 0; i < key_cases.size(); ++i) {
+        const KeyCase &k = key_cases[i];
+        if (!k.tmux_keys.empty())
+            s.keys(k.tmux_keys);
+        else
+            s.bytes(k.bytes);
+        std::vector<std::string> lines;
+        const bool arrived = TmuxSession::wait_for([&] {
+            lines = lines_of(qxtest::read_file(file));
+            return lines.size() > i;
+        });
+        const std::string what =
+            k.tmux_keys.empty() ? "raw bytes #" + std::to_string(i) : k.tmux_keys[0];
+        ASSERT_TRUE(arrived) << what << " gave no key";
+        char expected[8];
+        snprintf(expected, sizeof expected, "%04x", k.word);
+        EXPECT_EQ(lines[i], expected) << what;
+        ASSERT_EQ(lines.size(), i + 1) << what << " gave more than one key";
+    }
+    EXPECT_TRUE(TmuxSession::wait_for([&] { return s.format("#{alternate_on}") == "0"; }));
+}
+
+} // namespace
+} // namespace termtest
