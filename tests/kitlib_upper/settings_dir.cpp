@@ -1,0 +1,88 @@
+/*
+ * The settings file test directory, and records to compare with.
+ */
+#include "settings_dir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace kittest {
+
+void SettingsDir::SetUp() {
+    KitScreen::SetUp();
+    old_cwd_ = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+}
+
+void SettingsDir::TearDown() {
+    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+    KitScreen::TearDown();
+}
+
+void SettingsDir::write_file(const std::string &name, const std::string &bytes) {
+    std::ofstream out(dir.file(name), std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << name;
+}
+
+std::optional<std::string> SettingsDir::read_file(const std::string &name) {
+    /* Only a plain file: a link to /dev/full would read for ever. */
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.file(name), ec)))
+        return std::nullopt;
+    std::ifstream in(dir.file(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> SettingsDir::names() {
+    std::vector<std::string> v;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+        v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::string describe(const kit_settings_record &s) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "display_type=%d no_snow=%d title_fore_col=%d title_back_col=%02x "
+                  "text_fore_col=%d text_back_col=%02x text_hilite_col=%d menu_fore_col=%d "
+                  "menu_back_col=%02x attr_title=%02x attr_text=%02x attr_text_hilite=%02x "
+                  "attr_menu=%02x attr_menu_hilite=%02x",
+                  s.display_type, s.no_snow, s.title_fore_col, s.title_back_col, s.text_fore_col,
+                  s.text_back_col, s.text_hilite_col, s.menu_fore_col, s.menu_back_col,
+                  s.attr_title, s.attr_text, s.attr_text_hilite, s.attr_menu, s.attr_menu_hilite);
+    return text;
+}
+
+void derive(kit_settings_record &s) {
+    s.attr_title = (uint8_t)(s.title_back_col + s.title_fore_col);
+    s.attr_text = (uint8_t)(s.text_fore_col + s.text_back_col);
+    s.attr_text_hilite = (uint8_t)(s.text_back_col + s.text_hilite_col);
+    s.attr_menu = (uint8_t)(s.menu_fore_col + s.menu_back_col);
+    s.attr_menu_hilite = (uint8_t)((s.menu_back_col >> 4) | (uint8_t)(s.menu_fore_col << 4));
+}
+
+kit_settings_record defaults_for(int colour_type, int shown_type) {
+    kit_settings_record s{};
+    s.display_type = (uint8_t)shown_type;
+    s.no_snow = 0;
+    s.title_fore_col = 0;
+    s.title_back_col = 0x70;
+    s.text_fore_col = 7;
+    s.text_back_col = colour_type == DISPLAY_MONO ? 0x00 : 0x10;
+    s.text_hilite_col = 15;
+    s.menu_fore_col = 0;
+    s.menu_back_col = 0x70;
+    derive(s);
+    return s;
+}
+
+} // namespace kittest

@@ -1,0 +1,149 @@
+/*
+ * Writing QXKIT.INI: the ten lines byte for byte, the record read back the same, and real
+ * failures (a full disk, a directory where a file should be, a directory that may not be
+ * written) each giving false and leaving the file saved before exactly as it was.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kitlib/settings_file.h"
+#include "settings_dir.h"
+
+namespace kittest {
+namespace {
+
+const std::string COLOUR_DEFAULTS_FILE = "VELMORA=0\r\nVidType=1\r\nNoSnow=0\r\nTitleForeCol=0\r\n"
+                                         "TitleBackCol=7\r\nTextForeCol=7\r\nTextBackCol=1\r\n"
+                                         "TextHiliteCol=15\r\nMenuForeCol=0\r\nMenuBackCol=7\r\n";
+const std::string OLD_FILE = "VELMORA=0\r\nVidType=1\r\nTextForeCol=14\r\n";
+
+kit_settings_record edited() {
+    kit_settings_record s = defaults_for(1, 5);
+    s.no_snow = 1;
+    s.title_fore_col = 14;
+    s.title_back_col = 0x90;
+    s.text_fore_col = 3;
+    s.text_back_col = 0xF0;
+    s.text_hilite_col = 12;
+    s.menu_fore_col = 6;
+    s.menu_back_col = 0x10;
+    derive(s);
+    return s;
+}
+
+class WriteSettings : public SettingsDir {
+  protected:
+    /* A failed save: false, the old file as it was, no scratch file left, the record kept. */
+    void expect_failed_save(const std::vector<std::string> &names_after) {
+        kit_settings = edited();
+        EXPECT_FALSE(write_kit_settings());
+        EXPECT_EQ(describe(kit_settings), describe(edited()));
+        EXPECT_EQ(names(), names_after);
+    }
+};
+
+TEST_F(WriteSettings, ColourDefaultsByteForByte) {
+    kit_settings = defaults_for(1, 1);
+    EXPECT_TRUE(write_kit_settings());
+    EXPECT_EQ(read_file("QXKIT.INI"), COLOUR_DEFAULTS_FILE);
+    EXPECT_EQ(names(), std::vector<std::string>{"QXKIT.INI"});
+}
+
+TEST_F(WriteSettings, EveryFieldReplacingTheOldFile) {
+    write_file("QXKIT.INI", OLD_FILE + std::string(500, 'x'));
+    kit_settings = edited();
+    EXPECT_TRUE(write_kit_settings());
+    EXPECT_EQ(read_file("QXKIT.INI"),
+              "VELMORA=0\r\nVidType=5\r\nNoSnow=1\r\nTitleForeCol=14\r\nTitleBackCol=9\r\n"
+              "TextForeCol=3\r\nTextBackCol=15\r\nTextHiliteCol=12\r\nMenuForeCol=6\r\n"
+              "MenuBackCol=1\r\n");
+    EXPECT_EQ(describe(kit_settings), describe(edited())) << "writing changes nothing";
+    EXPECT_EQ(names(), std::vector<std::string>{"QXKIT.INI"});
+}
+
+TEST_F(WriteSettings, ReadsBackTheSameRecord) {
+    for (const kit_settings_record &saved :
+         {defaults_for(1, 1), defaults_for(0, 0), defaults_for(1, 2), edited()}) {
+        kit_settings = saved;
+        ASSERT_TRUE(write_kit_settings());
+        kit_settings = defaults_for(0, saved.display_type == 0 ? 1 : 0);
+        kit_settings.text_hilite_col = 3;
+        keys("x");
+        read_kit_settings();
+        EXPECT_EQ(describe(kit_settings), describe(saved));
+        EXPECT_EQ(waits(), 0u) << "no error box";
+        restart();
+    }
+}
+
+TEST_F(WriteSettings, StaleScratchFileIsOverwritten) {
+    write_file("QXKIT.$$$", std::string(2000, 'z'));
+    write_file("QXKIT.INI", OLD_FILE);
+    kit_settings = defaults_for(1, 1);
+    EXPECT_TRUE(write_kit_settings());
+    EXPECT_EQ(read_file("QXKIT.INI"), COLOUR_DEFAULTS_FILE);
+    EXPECT_EQ(names(), std::vector<std::string>{"QXKIT.INI"});
+}
+
+TEST_F(WriteSettings, FullDiskKeepsTheOldFile) {
+    write_file("QXKIT.INI", OLD_FILE);
+    /* The new lines go to the scratch file first; a full disk there shows only at close. */
+    ASSERT_EQ(symlink("/dev/full", "QXKIT.$$$"), 0);
+    expect_failed_save({"QXKIT.INI"});
+    EXPECT_EQ(read_file("QXKIT.INI"), OLD_FILE);
+    struct stat st;
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "only the link was removed";
+}
+
+TEST_F(WriteSettings, DirectoryInPlaceOfTheFile) {
+    ASSERT_EQ(mkdir("QXKIT.INI", 0755), 0);
+    write_file("QXKIT.INI/inside", "kept");
+    expect_failed_save({"QXKIT.INI"});
+    EXPECT_EQ(read_file("QXKIT.INI/inside"), "kept");
+}
+
+TEST_F(WriteSettings, DirectoryInPlaceOfTheScratchFile) {
+    write_file("QXKIT.INI", OLD_FILE);
+    ASSERT_EQ(mkdir("QXKIT.$$$", 0755), 0);
+    expect_failed_save({"QXKIT.$$$", "QXKIT.INI"});
+    EXPECT_EQ(read_file("QXKIT.INI"), OLD_FILE);
+}
+
+TEST_F(WriteSettings, DirectoryWithoutWritePermission) {
+    write_file("QXKIT.INI", OLD_FILE);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    kit_settings = edited();
+    if (geteuid() != 0) {
+        EXPECT_FALSE(write_kit_settings());
+    } else {
+        /* Root writes anywhere: save as an ordinary user in a child process instead. */
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "running as root and there is no user nobody";
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(77);
+            if (access(".", W_OK) == 0) _exit(78); /* still allowed to write */
+            _exit(write_kit_settings() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "running as root and cannot drop to nobody";
+        if (WEXITSTATUS(status) == 78) GTEST_SKIP() << "nobody may write the directory here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "write_kit_settings gave true";
+    }
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(read_file("QXKIT.INI"), OLD_FILE);
+    EXPECT_EQ(names(), std::vector<std::string>{"QXKIT.INI"});
+    EXPECT_EQ(describe(kit_settings), describe(edited()));
+}
+
+} // namespace
+} // namespace kittest
