@@ -9,6 +9,7 @@
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <sys/stat.h>
 
 #include "kitlib/settings_file.h"
@@ -32,6 +33,10 @@ struct Case {
 };
 
 using Rec = kit_settings_record;
+
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const Case cases[] = {
     {"no file, monochrome", std::nullopt, 0, false, [](Rec &) {}},
