@@ -187,10 +187,10 @@ void Renderer::render_notice(const Frame &frame, std::string &out) {
         else
             out += text[i];
     }
-    notice_shown_ = true;
+    notice_shown_ = true; /* the next full picture starts from a cleared screen */
     notice_rows_ = rows_;
     notice_columns_ = columns_;
-    invalid_ = true; /* the next full picture starts from a cleared screen */
+    invalid_ = false;
     cursor_ = CursorState::hidden;
 }
 
@@ -332,7 +332,7 @@ void Renderer::render(const Frame &frame, std::string &out) {
         render_notice(frame, out);
         return;
     }
-    if (invalid_) clear_all(out);
+    if (invalid_ || notice_shown_) clear_all(out);
 
     const Style style = style_for(frame.mode, caps_.colours);
     Look looks[256];

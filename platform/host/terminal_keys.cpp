@@ -378,6 +378,12 @@ std::size_t KeyDecoder::decode_escape(bool expired) {
         while (i < n && input_[i] >= 0x30 && input_[i] <= 0x3F)
             ++i;
         const std::size_t parameters_end = i;
+        /* rxvt ends its Shift keys with '$', which ECMA-48 counts as an intermediate byte;
+           the replies that use it as one start with a private marker */
+        if (i < n && input_[i] == '$' && (i == 2 || input_[2] <= ';')) {
+            emit(csi_word(input_.substr(2, i - 2), '$'));
+            return i + 1;
+        }
         while (i < n && input_[i] >= 0x20 && input_[i] <= 0x2F)
             ++i;
         if (i >= n) {

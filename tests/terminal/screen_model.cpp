@@ -28,6 +28,8 @@ std::vector<std::string> utf8_chars(const std::string &s) {
     return chars;
 }
 
+} // namespace
+
 void apply_sgr(const std::string &params, TermCell &pen) {
     std::vector<int> p;
     std::stringstream in(params);
@@ -75,6 +77,8 @@ void apply_sgr(const std::string &params, TermCell &pen) {
         }
     }
 }
+
+namespace {
 
 /* The terminal's ANSI number of a PC colour: red and blue trade places. */
 int ansi_colour(int pc) {

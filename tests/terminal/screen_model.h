@@ -19,6 +19,9 @@ struct TermCell {
 };
 using TermScreen = std::vector<std::vector<TermCell>>;
 
+/* Applies the parameters of an SGR sequence (CSI ... m) to a rendition. */
+void apply_sgr(const std::string &params, TermCell &pen);
+
 /* The pane as capture-pane -e -p -N gives it; cells it leaves out are default blanks. */
 TermScreen parse_capture(const std::string &capture, int rows, int columns);
 
