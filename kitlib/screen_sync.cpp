@@ -26,8 +26,11 @@ bool retrace_sync_wanted(void) {
     return kit_settings.no_snow != 0 && screen_state.colour_adapter != 0 && !status_port_silent;
 }
 
-/* Polls until the status bits under mask read as wanted (mask or 0). */
+/* Polls until the status bits under mask read as wanted (mask or 0). Once the port has been
+   found silent every wait returns at once, also the later waits of the same operation: each
+   would otherwise take as long as the first, a pause per character of a text. */
 static void wait_status(uint8_t mask, uint8_t wanted) {
+    if (status_port_silent) return;
     uint32_t polls = 0;
     while ((pc_in(STATUS_PORT) & mask) != wanted) {
         if (++polls == STATUS_POLL_LIMIT) {
@@ -38,7 +41,7 @@ static void wait_status(uint8_t mask, uint8_t wanted) {
 }
 
 void wait_in_vertical_retrace(void) {
-    if (!status_port_silent) wait_status(STATUS_VERTICAL, STATUS_VERTICAL);
+    wait_status(STATUS_VERTICAL, STATUS_VERTICAL);
 }
 
 void wait_vertical_retrace(void) {

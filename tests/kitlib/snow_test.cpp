@@ -357,3 +357,46 @@ TEST(SilentStatusPort, ColourTypeOnAMonochromeAdapterDoesNotHang) {
 }
 
 } // namespace
+
+namespace {
+
+/* Once a wait has given up on the silent port, the rest of the same operation must not poll
+   it again: every further wait would take as long as the first, and a line of text or a screen
+   save would stand still for minutes on a slow machine. */
+struct SilentCase {
+    const char *name;
+    void (*op)();
+};
+
+void PrintTo(const SilentCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+uint8_t silent_buffer[SCREEN_BYTES];
+
+class SilentStatusPortOperation : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(SilentStatusPortOperation, StopsPollingOnceTheFirstWaitGivesUp) {
+    boot_detected(host::Adapter::mda, 7, true);
+    set_display_type(DISPLAY_COLOUR);
+    host::start_trace();
+    GetParam().op();
+    auto trace = host::take_trace();
+    host::stop_trace();
+    size_t first_access = trace.size();
+    for (size_t i = 0; i < trace.size() && first_access == trace.size(); ++i)
+        if (is_screen_access(trace[i])) first_access = i;
+    ASSERT_LT(first_access, trace.size()) << "the operation reached the buffer";
+    for (size_t i = first_access; i < trace.size(); ++i)
+        ASSERT_NE(trace[i].kind, TraceEvent::port_in) << "event " << i << " of " << trace.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, SilentStatusPortOperation,
+    ::testing::Values(SilentCase{"put_text", [] { put_text(0, 0, "abcdefgh", 0x17); }},
+                      SilentCase{"fill_rect", [] { fill_rect(0, 0, 7, 80, ' ', 0x17); }},
+                      SilentCase{"save_screen", [] { save_screen(silent_buffer); }},
+                      SilentCase{"restore_screen", [] { restore_screen(silent_buffer); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
