@@ -240,3 +240,57 @@ TEST(Popup, OpensAndClosesInTenVerticalRetracesEach) {
 }
 
 } // namespace
+
+namespace {
+
+/* The border's cells in the order they are made: corners first, then the top and bottom edges
+   column by column, then the sides row by row; the shadow style reads its two half-block
+   corners only after the top-left and bottom-right cells are written and before either of them
+   is. */
+struct Access {
+    char kind; /* 'R' or 'W' */
+    int row, col;
+    bool operator==(const Access &) const = default;
+};
+
+void PrintTo(const Access &a, std::ostream *os) {
+    *os << a.kind << "(" << a.row << "," << a.col << ")";
+}
+
+std::vector<Access> border_accesses(uint16_t style) {
+    boot_detected(host::Adapter::cga, 3, true);
+    window w = {2, 10, 4, 5, style, nullptr, 0x70, 0x70, 0x00};
+    host::start_trace();
+    draw_border(&w);
+    auto cells = screen_accesses(host::take_trace());
+    host::stop_trace();
+    std::vector<Access> out;
+    for (const host::TraceEvent &e : cells) {
+        int cell = (int)(e.where - 0xB8000) / 2;
+        out.push_back({e.kind == host::TraceEvent::mem_read ? 'R' : 'W', cell / 80, cell % 80});
+    }
+    return out;
+}
+
+TEST(BorderOrder, LineStyleCornersThenEdgesThenSides) {
+    std::vector<Access> want = {{'W', 2, 10}, {'W', 2, 14}, {'W', 5, 10}, {'W', 5, 14},
+                                {'W', 2, 11}, {'W', 5, 11}, {'W', 2, 12}, {'W', 5, 12},
+                                {'W', 2, 13}, {'W', 5, 13}, {'W', 3, 10}, {'W', 3, 14},
+                                {'W', 4, 10}, {'W', 4, 14}};
+    EXPECT_EQ(border_accesses(BORDER_SINGLE), want);
+}
+
+TEST(BorderOrder, ShadowReadsItsHalfBlockCornersBeforeWritingThem) {
+    std::vector<Access> want = {{'W', 2, 10}, {'W', 5, 14}, {'R', 5, 10}, {'R', 2, 14},
+                                {'W', 5, 10}, {'W', 2, 14}, {'W', 2, 11}, {'W', 5, 11},
+                                {'W', 2, 12}, {'W', 5, 12}, {'W', 2, 13}, {'W', 5, 13},
+                                {'W', 3, 10}, {'W', 3, 14}, {'W', 4, 10}, {'W', 4, 14}};
+    EXPECT_EQ(border_accesses(BORDER_SHADOW), want);
+}
+
+TEST(BorderOrder, StylesAboveFourDrawNothing) {
+    for (uint16_t style : {5, 9, 0xFFFF})
+        EXPECT_TRUE(border_accesses(style).empty()) << style;
+}
+
+} // namespace
