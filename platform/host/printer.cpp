@@ -4,8 +4,9 @@
  * stays open until the machine shuts down, so that a real printer sees the whole run as one job
  * and a capture file gets the bytes appended in order. Every way the byte can fail to arrive
  * (no device, no permission, a write error, a device that stays busy) is reported as the BIOS
- * reports a printer that does not answer: the time-out bit. No call ever waits longer than the
- * accept time-out, so a stalled or absent printer cannot hang a program.
+ * reports a printer that does not answer: the time-out bit. No call, and not the wait for the
+ * last byte before the device is closed, lasts longer than the accept time-out, so a stalled or
+ * absent printer cannot hang a program.
  */
 #include "platform/host/printer.h"
 
@@ -42,6 +43,8 @@ std::string path;
 State state = State::unopened;
 int fd = -1;
 int accept_timeout_ms = DEFAULT_ACCEPT_TIMEOUT_MS;
+/* The device took the last byte it was given, so that byte may still be on its way out. */
+bool last_byte_taken = false;
 
 int64_t monotonic_ms() {
     using namespace std::chrono;
@@ -54,9 +57,27 @@ bool may_create(const std::string &p) {
     return p.rfind("/dev/", 0) != 0;
 }
 
+/* A USB printer written without blocking still has the last byte it took in flight, and closing
+   the device throws that byte away; so wait until the device is ready again, no longer than a
+   byte may take. A device that has just refused a byte is not waited for a second time. */
+void drain_device() {
+    if (!last_byte_taken) return;
+    const int64_t deadline = monotonic_ms() + accept_timeout_ms;
+    for (;;) {
+        int64_t left = deadline - monotonic_ms();
+        if (left <= 0) return;
+        pollfd p = {fd, POLLOUT, 0};
+        if (poll(&p, 1, (int)left) >= 0 || errno != EINTR) return;
+    }
+}
+
 void close_device() {
-    if (fd >= 0) close(fd);
+    if (fd >= 0) {
+        drain_device();
+        close(fd);
+    }
     fd = -1;
+    last_byte_taken = false;
 }
 
 /* Non-blocking, so that neither the open (a FIFO without a reader) nor a write can hang. */
@@ -88,11 +109,15 @@ ssize_t write_byte(uint8_t byte) {
 uint8_t print(uint8_t byte) {
     if (state == State::unopened) open_device();
     if (state != State::open) return STATUS_OFFLINE;
+    last_byte_taken = false;
     const int64_t deadline = monotonic_ms() + accept_timeout_ms;
     bool device_said_ready = false;
     for (;;) {
         ssize_t n = write_byte(byte);
-        if (n == 1) return STATUS_READY;
+        if (n == 1) {
+            last_byte_taken = true;
+            return STATUS_READY;
+        }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return STATUS_OFFLINE;
         int64_t left = deadline - monotonic_ms();
@@ -133,7 +158,8 @@ uint8_t status() {
     }
     if (errno != ENOENT || !may_create(path)) return STATUS_OFFLINE;
     const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : std::string(path, 0, slash + 1);
+    const std::string dir =
+        slash == std::string::npos ? std::string(".") : std::string(path, 0, slash + 1);
     return access(dir.c_str(), W_OK) == 0 ? STATUS_READY : STATUS_OFFLINE;
 }
 

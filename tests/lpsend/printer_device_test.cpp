@@ -5,10 +5,13 @@
  */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/host/machine.h"
@@ -169,4 +172,55 @@ TEST_F(PrinterDevice, APrinterThatGoesAwayIsAnErrorNotTheEnd) {
     close(reader);
     EXPECT_TRUE(timed_out(print('b'))); /* the process survives the broken pipe */
     EXPECT_TRUE(timed_out(print('c')));
+}
+
+/* A printer that holds the last byte it took, as a USB printer written without blocking does:
+   the device is closed only once it is ready again, and never after waiting for ever. A FIFO
+   filled to the last byte stands in for it. */
+class FullFifo : public PrinterDevice {
+  protected:
+    std::string fifo = dir.file("fifo");
+    int reader = -1;
+    int capacity = 0;
+
+    void SetUp() override {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        capacity = fcntl(reader, F_GETPIPE_SZ);
+        ASSERT_GT(capacity, 0);
+    }
+    void fill(int accept_timeout_ms) {
+        use(fifo);
+        set_accept_timeout_ms(accept_timeout_ms);
+        for (int i = 0; i < capacity; ++i)
+            ASSERT_EQ(print('f'), STATUS_READY) << "byte " << i;
+        ASSERT_FALSE(status() & STATUS_NOT_BUSY);
+    }
+    void TearDown() override {
+        PrinterDevice::TearDown();
+        if (reader >= 0) close(reader);
+    }
+};
+
+TEST_F(FullFifo, TheLastByteTakenIsGivenTimeBeforeTheDeviceCloses) {
+    fill(60000);
+    std::atomic<bool> reading{false};
+    std::thread printer_catches_up([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        reading = true;
+        std::string drained(capacity, '\0');
+        EXPECT_EQ(read(reader, drained.data(), drained.size()), capacity);
+    });
+    host::shutdown();
+    EXPECT_TRUE(reading) << "closed while the device still held bytes";
+    printer_catches_up.join();
+}
+
+TEST_F(FullFifo, APrinterThatNeverCatchesUpIsNotWaitedForForEver) {
+    fill(50);
+    host::shutdown(); /* returns: the test would hang otherwise */
+    std::string held(capacity + 1, '\0');
+    EXPECT_EQ(read(reader, held.data(), held.size()), capacity);
+    EXPECT_EQ(read(reader, held.data(), held.size()), 0) << "the device was closed";
 }
