@@ -113,6 +113,10 @@ struct SignalCase {
     int signal;
 };
 
+void PrintTo(const SignalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class TerminalSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(TerminalSignal, RestoresTheTerminalAndDiesOfTheSignal) {

@@ -77,6 +77,10 @@ struct ScreenCase {
     Show show;
 };
 
+void PrintTo(const ScreenCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ScreenOnTerminal : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScreenOnTerminal, ShowsTheSnapshotsGlyphsAndAttributes) {
