@@ -21,10 +21,6 @@ char line[LINE_BUFFER_SIZE];
 char name[LINE_BUFFER_SIZE];
 char codes[LINE_BUFFER_SIZE];
 
-char fold_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
-}
-
 bool skipped_line(const char *text) {
     return text[0] == '\n' || text[0] == ';';
 }

@@ -12,10 +12,6 @@
 
 namespace {
 
-char fold_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
-}
-
 bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == ';';
 }

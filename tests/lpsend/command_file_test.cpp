@@ -9,16 +9,12 @@
 #include "lpsend_run.h"
 
 using lpsendtest::bytes;
+using lpsendtest::invalid;
 using lpsendtest::LpsendTest;
+using lpsendtest::unknown;
 
 namespace {
 
-std::string unknown(const std::string &word) {
-    return "Lpsend: unknown command " + word + "\n";
-}
-std::string invalid(const std::string &code) {
-    return "Lpsend: invalid code (" + code + ")\n";
-}
 std::string invalid_entry(const std::string &line) {
     return "\nLpsend: invalid entry in LPSEND.INI file...\n" + line + "\n";
 }

@@ -7,18 +7,9 @@
 #include "lpsend_run.h"
 
 using lpsendtest::bytes;
+using lpsendtest::invalid;
 using lpsendtest::LpsendTest;
-
-namespace {
-
-std::string unknown(const std::string &word) {
-    return "Lpsend: unknown command " + word + "\n";
-}
-std::string invalid(const std::string &code) {
-    return "Lpsend: invalid code (" + code + ")\n";
-}
-
-} // namespace
+using lpsendtest::unknown;
 
 TEST_F(LpsendTest, CommandsAndCodesGoOutLeftToRight) {
     command_file("RESET=27 '@'\n");

@@ -15,6 +15,14 @@ std::string bytes(std::initializer_list<int> codes) {
     return s;
 }
 
+std::string unknown(const std::string &word) {
+    return "Lpsend: unknown command " + word + "\n";
+}
+
+std::string invalid(const std::string &code) {
+    return "Lpsend: invalid code (" + code + ")\n";
+}
+
 void LpsendTest::command_file(const std::string &contents) {
     qxtest::write_file(dir.file("LPSEND.INI"), contents);
 }

@@ -25,6 +25,10 @@ struct Outcome {
 /* Bytes by their codes, for comparing what the printer received. */
 std::string bytes(std::initializer_list<int> codes);
 
+/* The messages about a command word that selects nothing and a text that is not a code. */
+std::string unknown(const std::string &word);
+std::string invalid(const std::string &code);
+
 class LpsendTest : public ::testing::Test {
   protected:
     qxtest::TempDir dir;
