@@ -19,6 +19,12 @@ namespace {
 constexpr uint32_t TEXT_BUFFER = 0xB8000;
 }
 
+void PrintTo(const Store &s, std::ostream *os) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d,%d)=%04X", s.row, s.col, s.word);
+    *os << text;
+}
+
 Screen read_screen() {
     Screen s;
     for (int i = 0; i < 2000; ++i)
@@ -104,6 +110,26 @@ void KitScreen::paint_background() {
         host::write_word(TEXT_BUFFER + (uint32_t)i * 2, (uint16_t)(attr << 8 | ch));
     }
     background = read_screen();
+}
+
+std::vector<std::vector<Store>> KitScreen::stores_between_waits(const std::function<void()> &op) {
+    std::vector<std::vector<Store>> parts;
+    auto take = [&parts] {
+        parts.emplace_back();
+        for (const host::TraceEvent &e : host::take_trace()) {
+            if (e.kind != host::TraceEvent::mem_write || e.width != 2) continue;
+            if (e.where < TEXT_BUFFER || e.where >= TEXT_BUFFER + 4000) continue;
+            const int cell = (int)(e.where - TEXT_BUFFER) / 2;
+            parts.back().push_back({cell / 80, cell % 80, e.value});
+        }
+    };
+    host::keyboard::on_wait_for_key(take);
+    host::start_trace();
+    op();
+    take();
+    host::stop_trace();
+    host::keyboard::on_wait_for_key(nullptr);
+    return parts;
 }
 
 const Screen &KitScreen::at_wait(size_t i) const {

@@ -2,7 +2,8 @@
  * A fresh host PC for each test of the kit screen library's dialogs: an EGA with a colour
  * screen in mode 3, the virtual clock, a scripted keyboard with nothing queued, the kit's
  * default colours, and a recognisable background on every cell so that a test can tell whether
- * the screen came back exactly. Each wait for a key records the screen the user would see then.
+ * the screen came back exactly. Each wait for a key records the screen the user would see then;
+ * a test that needs the order of drawing takes the traced cell stores between the waits instead.
  */
 #ifndef QX_TESTS_KITLIB_UPPER_KIT_SCREEN_H
 #define QX_TESTS_KITLIB_UPPER_KIT_SCREEN_H
@@ -11,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,14 @@ uint8_t attr_of(const Screen &s, int row, int col);
 std::string text_of(const Screen &s, int row, int col, int len);
 /* Cells where two screens differ, "(row,col) got XXXX want YYYY", the first few. */
 std::string screen_diff(const Screen &got, const Screen &want);
+
+/* One store of a cell word into the text buffer, where it went and what it was. */
+struct Store {
+    int row, col;
+    uint16_t word;
+    bool operator==(const Store &) const = default;
+};
+void PrintTo(const Store &s, std::ostream *os);
 
 class KitScreen : public ::testing::Test {
   protected:
@@ -48,6 +59,11 @@ class KitScreen : public ::testing::Test {
         cursors_.clear();
         shapes_.clear();
     }
+    /* Runs op with the screen traced and gives the cell stores, in order, made before the
+       first wait for a key, between the first and the second, and so on; the last list holds
+       the stores after the last wait. Replaces the recording of screens at the waits. */
+    std::vector<std::vector<Store>> stores_between_waits(const std::function<void()> &op);
+
     /* The cursor position and shape at each wait. */
     uint16_t cursor_at_wait(size_t i) const { return cursors_.at(i); }
     uint16_t shape_at_wait(size_t i) const { return shapes_.at(i); }

@@ -100,6 +100,28 @@ TEST_F(LineInput, EchoAtEachKey) {
         EXPECT_EQ(field(at_wait(i), 6), shown[i]) << "wait " << i;
 }
 
+/* The first character typed erases what is left of the initial text from its last character
+   back to the first, then shows itself; Backspace erases one cell. */
+TEST_F(LineInput, StoresInOrder) {
+    draw_window(&w);
+    keys("Backspace x Enter");
+    const auto stores =
+        stores_between_waits([&] { EXPECT_EQ(line_input(&w, 1, 2, FIELD, 10, buffer, "ABC"), 1); });
+    const uint16_t field = FIELD << 8, fill = FILL << 8;
+    const std::vector<std::vector<Store>> want = {
+        {{R, C, (uint16_t)(field | 'A')},
+         {R, C + 1, (uint16_t)(field | 'B')},
+         {R, C + 2, (uint16_t)(field | 'C')}},
+        {{R, C + 2, (uint16_t)(fill | ' ')}},
+        {{R, C + 1, (uint16_t)(fill | ' ')},
+         {R, C, (uint16_t)(fill | ' ')},
+         {R, C, (uint16_t)(field | 'x')}},
+        {},
+    };
+    EXPECT_EQ(stores, want);
+    EXPECT_STREQ(buffer, "x");
+}
+
 TEST_F(LineInput, EscEmptiesTheBufferButLeavesTheField) {
     for (const char *script : {"Esc", "x y Esc", "Backspace Esc"}) {
         restart();

@@ -107,6 +107,69 @@ TEST_F(Menu, SetupTableCellsWhereTheSetupProgramExpectsThem) {
     EXPECT_EQ(text_of(s, 19, 4, 4), "Quit");
 }
 
+/* The order of drawing: the window first, then the title, then each entry's text, mark and
+   marker; the highlight last. After a move the same, with the title one column further left. */
+TEST_F(Menu, DrawingOrder) {
+    Table t("Order", {{"Ab", ' ', '*'}, {"--", '-', '-'}, {"Cd"}});
+    const int width = 8, height = 5;
+    ASSERT_EQ(t.width(), width);
+    ASSERT_EQ(t.height(), height);
+    const uint16_t a = (uint16_t)(kit_settings.attr_menu << 8);
+    const uint16_t hi = (uint16_t)(kit_settings.attr_menu_hilite << 8);
+
+    auto menu_parts = [&](int row, int col, int title_col) {
+        std::vector<Store> v;
+        auto text = [&](int r, int c, const char *s, uint16_t attr) {
+            for (; *s; ++s, ++c)
+                v.push_back({r, c, (uint16_t)(attr | (uint8_t)*s)});
+        };
+        auto entry = [&](int i, uint16_t attr) {
+            text(row + i, col + 2, t.item(i).text, attr);
+            v.push_back({row + i, col + 1, (uint16_t)(attr | t.item(i).mark)});
+            v.push_back({row + i, col, (uint16_t)(attr | t.item(i).marker)});
+        };
+        text(row, col + title_col, t.item(0).text, hi);
+        for (int i = 1; i <= t.last(); ++i)
+            entry(i, a);
+        entry(1, hi);
+        return v;
+    };
+    /* Before the parts: the window drawn over every cell of its rectangle, and, when
+       only_window, nothing else. */
+    auto expect_drawing = [&](const std::vector<Store> &stores, int row, int col, int title_col,
+                              bool only_window) {
+        const std::vector<Store> parts = menu_parts(row, col, title_col);
+        ASSERT_GT(stores.size(), parts.size());
+        const size_t window_end = stores.size() - parts.size();
+        EXPECT_EQ(std::vector<Store>(stores.begin() + (long)window_end, stores.end()), parts);
+        auto inside = [&](const Store &s) {
+            return s.row >= row && s.row < row + height && s.col >= col && s.col < col + width;
+        };
+        size_t start = window_end;
+        while (start > 0 && inside(stores[start - 1]))
+            --start;
+        if (only_window) {
+            EXPECT_EQ(start, 0u) << "stores before the window";
+        }
+        std::vector<bool> covered((size_t)(width * height));
+        for (size_t i = start; i < window_end; ++i)
+            covered[(size_t)((stores[i].row - row) * width + stores[i].col - col)] = true;
+        for (size_t i = 0; i < covered.size(); ++i)
+            EXPECT_TRUE(covered[i]) << "window cell " << i / width << "," << i % width;
+    };
+
+    keys("Ctrl+Right Esc");
+    const auto stores = stores_between_waits([&] { EXPECT_EQ(run_menu(4, 10, t.items()), -1); });
+    ASSERT_EQ(stores.size(), 3u);
+    expect_drawing(stores[0], 4, 10, 2, true);
+    expect_drawing(stores[1], 4, 15, 1, false);
+    /* The move began by putting the whole screen back. */
+    ASSERT_GE(stores[1].size(), 2000u);
+    for (size_t i = 0; i < 2000; ++i)
+        EXPECT_EQ(stores[1][i].word, cell_of(background, stores[1][i].row, stores[1][i].col));
+    EXPECT_TRUE(read_screen() == background);
+}
+
 TEST_F(Menu, SetupTableCursorKeysStepOverSeparatorsAndUnavailableEntries) {
     Table t = setup_table();
     EXPECT_EQ(run(t, 2, 2, "Down Down Down Down Up End Down Up Up Up Enter",
