@@ -18,6 +18,7 @@
  */
 #include "platform/host/rtc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

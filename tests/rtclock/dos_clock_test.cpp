@@ -48,6 +48,25 @@ std::tm local_now() {
     return t;
 }
 
+int seconds_of_day(const std::tm &t) {
+    return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+}
+
+/* The DOS time lies between two readings of the system's local clock. */
+void expect_time_between(const DosNow &n, const std::tm &before, const std::tm &after) {
+    int seconds = n.hour * 3600 + n.minute * 60 + n.second;
+    EXPECT_GE(seconds, seconds_of_day(before));
+    EXPECT_LE(seconds, seconds_of_day(after));
+}
+
+/* The DOS date is the system's local date of a reading. */
+void expect_date_of(const DosNow &n, const std::tm &t) {
+    EXPECT_EQ(n.year, t.tm_year + 1900);
+    EXPECT_EQ(n.month, t.tm_mon + 1);
+    EXPECT_EQ(n.day, t.tm_mday);
+    EXPECT_EQ(n.weekday, t.tm_wday);
+}
+
 TEST(DosClock, StartsAtTheConfiguredDateAndTime) {
     reset_to(host::DosDate{2024, 5, 17}, host::DosTime{8, 30, 45});
     DosNow n = dos_now();
@@ -124,9 +143,7 @@ TEST(DosClock, AConfiguredDateTakesTheTimeFromTheSystem) {
     EXPECT_EQ(n.year, 1988);
     EXPECT_EQ(n.month, 8);
     EXPECT_EQ(n.day, 8);
-    int seconds = n.hour * 3600 + n.minute * 60 + n.second;
-    EXPECT_GE(seconds, before.tm_hour * 3600 + before.tm_min * 60 + before.tm_sec);
-    EXPECT_LE(seconds, after.tm_hour * 3600 + after.tm_min * 60 + after.tm_sec);
+    expect_time_between(n, before, after);
 }
 
 TEST(DosClock, AConfiguredTimeTakesTheDateFromTheSystem) {
@@ -135,10 +152,7 @@ TEST(DosClock, AConfiguredTimeTakesTheDateFromTheSystem) {
     DosNow n = dos_now();
     std::tm after = local_now();
     if (before.tm_mday != after.tm_mday) GTEST_SKIP() << "midnight passed";
-    EXPECT_EQ(n.year, after.tm_year + 1900);
-    EXPECT_EQ(n.month, after.tm_mon + 1);
-    EXPECT_EQ(n.day, after.tm_mday);
-    EXPECT_EQ(n.weekday, after.tm_wday);
+    expect_date_of(n, after);
     EXPECT_EQ(n.hour, 3);
     EXPECT_EQ(n.minute, 4);
     EXPECT_EQ(n.second, 5);
@@ -151,12 +165,8 @@ TEST(DosClock, WithNeitherConfiguredItFollowsTheSystemClock) {
     DosNow n = dos_now();
     std::tm after = local_now();
     if (before.tm_mday != after.tm_mday) GTEST_SKIP() << "midnight passed";
-    EXPECT_EQ(n.year, after.tm_year + 1900);
-    EXPECT_EQ(n.month, after.tm_mon + 1);
-    EXPECT_EQ(n.day, after.tm_mday);
-    int seconds = n.hour * 3600 + n.minute * 60 + n.second;
-    EXPECT_GE(seconds, before.tm_hour * 3600 + before.tm_min * 60 + before.tm_sec);
-    EXPECT_LE(seconds, after.tm_hour * 3600 + after.tm_min * 60 + after.tm_sec);
+    expect_date_of(n, after);
+    expect_time_between(n, before, after);
 }
 
 /* A reset machine has no half-delivered extended key left from before. */
