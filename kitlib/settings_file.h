@@ -9,6 +9,9 @@
 
 enum { SETTINGS_LINE_SIZE = 80, MAX_SETTING_VALUE = 15 };
 
+/* Looked for under this bare name, in the current directory. */
+static const char SETTINGS_FILE_NAME[] = "QXKIT.INI";
+
 void read_kit_settings(void);
 bool parse_settings_line(const char *line, char *key, uint8_t *value);
 bool write_kit_settings(void);

@@ -12,8 +12,6 @@
 #include "kitlib/settings.h"
 #include "platform/runtime.h"
 
-static const char SETTINGS_FILE_NAME[] = "QXKIT.INI";
-
 /* A display type change brings in the defaults of the new type, so colours read before the
    VIDTYPE line, which suited the old type, are dropped. */
 static void store_setting(const char *key, uint8_t v) {

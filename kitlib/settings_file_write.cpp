@@ -8,7 +8,6 @@
 #include "kitlib/settings.h"
 #include "platform/runtime.h"
 
-static const char SETTINGS_FILE_NAME[] = "QXKIT.INI";
 static const char SCRATCH_FILE_NAME[] = "QXKIT.$$$";
 
 /* Background fields are held shifted; the file holds the colour number. */

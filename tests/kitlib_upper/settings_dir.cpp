@@ -49,6 +49,10 @@ std::vector<std::string> SettingsDir::names() {
     return v;
 }
 
+const std::string COLOUR_DEFAULTS_FILE =
+    "VELMORA=0\r\nVidType=1\r\nNoSnow=0\r\nTitleForeCol=0\r\nTitleBackCol=7\r\n"
+    "TextForeCol=7\r\nTextBackCol=1\r\nTextHiliteCol=15\r\nMenuForeCol=0\r\nMenuBackCol=7\r\n";
+
 std::string describe(const kit_settings_record &s) {
     char text[256];
     std::snprintf(text, sizeof text,

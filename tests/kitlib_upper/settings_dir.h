@@ -31,6 +31,9 @@ class SettingsDir : public KitScreen {
     std::string old_cwd_;
 };
 
+/* The file the writer makes from the defaults for a colour display. */
+extern const std::string COLOUR_DEFAULTS_FILE;
+
 /* "display_type=1 no_snow=0 ... attr_menu_hilite=07", every field. */
 std::string describe(const kit_settings_record &s);
 

@@ -17,9 +17,6 @@
 namespace kittest {
 namespace {
 
-const std::string COLOUR_DEFAULTS_FILE = "VELMORA=0\r\nVidType=1\r\nNoSnow=0\r\nTitleForeCol=0\r\n"
-                                         "TitleBackCol=7\r\nTextForeCol=7\r\nTextBackCol=1\r\n"
-                                         "TextHiliteCol=15\r\nMenuForeCol=0\r\nMenuBackCol=7\r\n";
 const std::string OLD_FILE = "VELMORA=0\r\nVidType=1\r\nTextForeCol=14\r\n";
 
 kit_settings_record edited() {
