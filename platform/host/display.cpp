@@ -268,6 +268,9 @@ void enter_key_mode(int fd) {
     if (terminal::enter_key_mode(fd, saved)) {
         d.saved_mode = saved;
         d.mode_fd = fd;
+        /* also without the screen: Ctrl+Z must not leave the shell a terminal without echo */
+        install_handler(SIGTSTP, on_suspend);
+        install_handler(SIGCONT, on_continue);
     }
 }
 
@@ -284,8 +287,6 @@ bool take_terminal() {
 
     enter_key_mode(isatty(0) ? 0 : fd); /* no echo of keys typed ahead over the picture */
     install_handler(SIGWINCH, on_resize);
-    install_handler(SIGTSTP, on_suspend);
-    install_handler(SIGCONT, on_continue);
 
     ProgramLock hold;
     d.renderer.configure(d.caps, terminal::locale_is_utf8());

@@ -7,6 +7,7 @@
  *       options: cursor=HHHH (shape)  at=RRCC (cursor row and column, decimal)  noblink  dark
  *                console (writes a line to standard output and one to standard error)
  *   term_probe keys N FILE           reads N keys and appends each key word to FILE
+ *   term_probe read N                reads N keys without touching the screen, printing each
  *   term_probe exit CODE             draws, waits for a key, ends with qx_exit(CODE)
  *   term_probe compute FILE          draws, then computes until FILE exists, without drawing
  *   term_probe wait                  draws, then reads keys for ever
@@ -115,6 +116,11 @@ int program_main(int argc, char **argv) {
         static uint16_t words[256];
         int n = atoi(argv[2]);
         hold(words, n > 256 ? 256 : n, argv[3]);
+        return 0;
+    }
+    if (!strcmp(what, "read") && argc > 2) {
+        for (int n = atoi(argv[2]); n > 0; --n)
+            con_printf("%04x\n", read_key());
         return 0;
     }
     if (!strcmp(what, "exit") && argc > 2) {

@@ -44,6 +44,13 @@ class ShellPane {
 
     bool full_screen() { return s_.format("#{alternate_on}") == "1"; }
 
+    /* The pane terminal's mode as stty -g gives it, read from outside. */
+    std::string mode_now() {
+        qxtest::RunOptions run;
+        run.args = {"stty", "-F", s_.format("#{pane_tty}"), "-g"};
+        return trimmed(qxtest::run_program("/usr/bin/env", run).out);
+    }
+
     /* Starts the probe; waits until it has the terminal unless it may end at once. */
     void start(const std::string &command, bool wait_for_screen = true) {
         s_.type(command);
@@ -163,6 +170,25 @@ TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndFgRedraws) {
 
     p.session().keys({"a"});
     EXPECT_EQ(p.finish(), "0");
+}
+
+TEST(TerminalSuspend, CtrlZWhileReadingKeysWithoutTheScreen) {
+    ShellPane p;
+    p.start(probe() + " read 2", false);
+    /* The program has the terminal in its key mode once echo is off. */
+    ASSERT_TRUE(TmuxSession::wait_for([&] { return p.mode_now() != p.read("before"); }));
+    const std::string key_mode = p.mode_now();
+    p.session().keys({"C-z"});
+    ASSERT_TRUE(TmuxSession::wait_for([&] {
+        return p.session().child_pid() != 0 && p.mode_now() == p.read("before");
+    })) << "the stopped program left the key mode behind";
+    p.session().type("fg");
+    ASSERT_TRUE(TmuxSession::wait_for([&] { return p.mode_now() == key_mode; }));
+    p.session().keys({"x"});
+    p.session().keys({"y"});
+    EXPECT_EQ(p.finish(), "0");
+    const std::string text = p.session().capture_text();
+    EXPECT_NE(text.find("2d78\n1579"), std::string::npos) << text;
 }
 
 } // namespace
