@@ -14,19 +14,14 @@
 #include "kitset/setup_state.h"
 #include "platform/runtime.h"
 
-static const char are_you_sure[] = "Are you sure?";
-static const char only_choose[] = "Only choose this option if your";
+static const char needs_mda[] = "system has an MDA or equivalent!";
+static const char needs_cga[] = "system has a CGA or equivalent!";
 
 /* A display the machine cannot show leaves the user with a dark or garbled screen, so every
    move between the monochrome adapter and a colour adapter is confirmed first. */
-static int confirm_mda(void) {
-    return message_box(BOX_CONFIRM, are_you_sure, only_choose, "system has an MDA or equivalent!",
-                       "") != -1;
-}
-
-static int confirm_cga(void) {
-    return message_box(BOX_CONFIRM, are_you_sure, only_choose, "system has a CGA or equivalent!",
-                       "") != -1;
+static int confirm_adapter(const char *adapter_line) {
+    return message_box(BOX_CONFIRM, "Are you sure?", "Only choose this option if your",
+                       adapter_line, "") != -1;
 }
 
 /* The colours of one display type make no sense on another, so they go back to the defaults;
@@ -40,29 +35,31 @@ static void switch_display_type(int16_t type) {
 
 static void choose_mono(void) {
     if (kit_settings.display_type == DISPLAY_MONO) return;
-    if (!confirm_mda()) return;
+    if (!confirm_adapter(needs_mda)) return;
     switch_display_type(DISPLAY_MONO);
 }
 
 /* Between the two colour-adapter types nothing is asked: both are shown by the same adapter. */
 static void choose_colour_adapter(int16_t type) {
     if (kit_settings.display_type == type) return;
-    if (kit_settings.display_type == DISPLAY_MONO && !confirm_cga()) return;
+    if (kit_settings.display_type == DISPLAY_MONO && !confirm_adapter(needs_cga)) return;
     switch_display_type(type);
 }
 
-static void store_foreground(uint8_t *field, const char *title) {
-    int16_t chosen = pick_foreground(*field, title);
+/* A picker left with Esc changes nothing; any colour taken counts as a change, even the one
+   already set. */
+static void store_choice(uint8_t *field, int16_t chosen) {
     if (chosen == -1) return;
     *field = (uint8_t)chosen;
     settings_changed = 1;
 }
 
+static void store_foreground(uint8_t *field, const char *title) {
+    store_choice(field, pick_foreground(*field, title));
+}
+
 static void store_background(uint8_t *field, const char *title) {
-    int16_t chosen = pick_background(*field, title);
-    if (chosen == -1) return;
-    *field = (uint8_t)chosen;
-    settings_changed = 1;
+    store_choice(field, pick_background(*field, title));
 }
 
 /* The menu foreground is offered as a background, colours 0 to 7 only, because it becomes the
@@ -70,9 +67,7 @@ static void store_background(uint8_t *field, const char *title) {
 static void store_menu_foreground(void) {
     int16_t chosen =
         pick_background((int16_t)(kit_settings.menu_fore_col * 16), " Menu Foreground ");
-    if (chosen == -1) return;
-    kit_settings.menu_fore_col = (uint8_t)(chosen >> 4);
-    settings_changed = 1;
+    store_choice(&kit_settings.menu_fore_col, chosen == -1 ? -1 : (int16_t)(chosen >> 4));
 }
 
 /* The whole record comes back, display type included. When that changes the type, the screen
