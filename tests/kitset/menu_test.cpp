@@ -37,6 +37,14 @@ const MenuCase menu_cases[] = {
     {"default_colours_chosen", "ega", "", "D Enter", default_colours(1), true, 1},
     {"default_colours_chosen_on_mono", "mda", "", "D Enter", default_colours(0), true, 1},
     /* The entry of the type in force does nothing, so Revert and Save stay unavailable. */
+    /* Default colours undo every colour and snow control, and keep the display type. */
+    {"default_colours_after_changes", "ega", "",
+     "S Enter T Enter Down Enter M Enter Up Enter D Enter", default_colours(1), true, 1},
+    {"default_colours_keep_the_cga_mono_type", "ega",
+     "VidType=2\r\nNoSnow=1\r\nTitleForeCol=4\r\nTextBackCol=3\r\n", "D Enter", default_colours(2),
+     true, 1},
+    {"default_colours_on_mono_switch_snow_off", "mda", "NoSnow=1\r\nTextForeCol=15\r\n", "D Enter",
+     default_colours(0), true, 1},
     {"display_type_in_force_chosen", "ega", "", "C Enter", default_colours(1), false, 1},
     {"mono_type_in_force_chosen", "mda", "", "Enter", default_colours(0), false, 1},
     {"revert_after_a_change", "ega", "", "S Enter R Enter", default_colours(1), false, 1},

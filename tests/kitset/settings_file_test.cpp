@@ -169,6 +169,19 @@ TEST_F(KitsetTest, RevertAfterASaveRestoresTheSavedSettings) {
     EXPECT_TRUE(same_screen(r.last(), menu_screen(saved, false)));
 }
 
+/* Without a Save, Revert goes back to the settings read at start-up, whatever was changed. */
+TEST_F(KitsetTest, RevertRestoresTheSettingsReadAtStartUp) {
+    write_settings("TitleForeCol=14\r\nTextBackCol=2\r\nMenuForeCol=3\r\n");
+    KitsetRun r = run("Space T Enter Home Enter D Enter S Enter M M Enter End Enter R Enter",
+                      {{"QX_ADAPTER", "cga"}});
+    ASSERT_TRUE(ran_out_of_keys(r));
+    Colours read = default_colours(1);
+    read.title_fore = 14;
+    read.text_back = 2;
+    read.menu_fore = 3;
+    EXPECT_TRUE(same_screen(r.last(), menu_screen(read, false)));
+}
+
 /* The file cannot be written: a directory stands in its place. */
 class SaveFails : public KitsetTest {
   protected:
