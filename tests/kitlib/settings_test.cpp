@@ -73,6 +73,24 @@ TEST(DeriveAttributes, EachAttributeFromItsOwnFields) {
     EXPECT_EQ(kit_settings.attr_menu_hilite, 0x65);
 }
 
+/* The attributes are sums, not ors: fields outside their usual ranges carry into the next bit
+   and what passes bit 7 is dropped. */
+TEST(DeriveAttributes, SumsWrapAtEightBits) {
+    kit_settings.title_back_col = 0x80;
+    kit_settings.title_fore_col = 0x90;
+    kit_settings.text_fore_col = 0x0F;
+    kit_settings.text_back_col = 0x01;
+    kit_settings.text_hilite_col = 0xFF;
+    kit_settings.menu_fore_col = 0x11;
+    kit_settings.menu_back_col = 0xF0;
+    derive_attributes();
+    EXPECT_EQ(kit_settings.attr_title, 0x10);
+    EXPECT_EQ(kit_settings.attr_text, 0x10);
+    EXPECT_EQ(kit_settings.attr_text_hilite, 0x00);
+    EXPECT_EQ(kit_settings.attr_menu, 0x01);
+    EXPECT_EQ(kit_settings.attr_menu_hilite, 0x1F);
+}
+
 /* A file may give a menu foreground above 7: it becomes a bright background, that is blink. */
 TEST(DeriveAttributes, ABrightMenuForegroundBlinksInTheHighlight) {
     kit_settings.menu_fore_col = 0x0F;
