@@ -8,6 +8,7 @@
 
 #include <alsa/asoundlib.h>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -20,6 +21,8 @@ namespace {
 
 constexpr unsigned LATENCY_US = 30000;
 constexpr int PERIOD_FRAMES = 256; /* about 6 ms */
+/* How far a device that never blocks may be fed ahead of the wall clock. */
+constexpr std::chrono::microseconds MAX_AHEAD{2 * LATENCY_US};
 
 std::atomic<uint32_t> tone{0};
 std::atomic<bool> stopping{false};
@@ -27,6 +30,34 @@ std::atomic<bool> unavailable{false}; /* no sound device: do not try again */
 std::thread player;
 
 void quiet(const char *, int, const char *, int, const char *, ...) {}
+
+/* A real device blocks the writes once its buffer is full, and its own clock sets the pace.
+   One that takes samples as fast as they come (the null device, a file) would have this thread
+   spin at full speed for as long as the program runs; it is held to the wall clock instead.
+   Wall time is only the measure while the device does not block, so a device whose clock runs
+   a little fast is never starved. */
+class Pace {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    void wrote(snd_pcm_sframes_t frames, Clock::duration took) {
+        Clock::time_point now = Clock::now();
+        if (frames > 0) written_ += (uint64_t)frames;
+        Clock::duration fed = std::chrono::microseconds(written_ * 1000000 / SAMPLE_RATE);
+        if (took >= BLOCKED) {
+            origin_ = now - fed; /* the device made us wait: it is the clock */
+            return;
+        }
+        Clock::duration ahead = origin_ + fed - now;
+        if (ahead > MAX_AHEAD) std::this_thread::sleep_for(ahead - MAX_AHEAD);
+    }
+
+  private:
+    /* A quarter of a period: longer than any write that did not wait for the device. */
+    static constexpr std::chrono::microseconds BLOCKED{1000000ll * PERIOD_FRAMES / SAMPLE_RATE / 4};
+    Clock::time_point origin_ = Clock::now();
+    uint64_t written_ = 0;
+};
 
 void play() {
     snd_lib_error_set_handler(quiet); /* "cannot find card" is the normal case in containers */
@@ -47,6 +78,7 @@ void play() {
     uint32_t playing = 0;
     double phase = 0; /* timer clocks into the present wave */
     int16_t frames[PERIOD_FRAMES];
+    Pace pace;
     while (!stopping) {
         uint32_t divisor = tone;
         if (divisor != playing) {
@@ -59,8 +91,10 @@ void play() {
             phase += length;
             phase = playing ? std::fmod(phase, (double)playing) : 0;
         }
+        Pace::Clock::time_point before = Pace::Clock::now();
         snd_pcm_sframes_t done = snd_pcm_writei(pcm, frames, PERIOD_FRAMES);
         if (done < 0 && snd_pcm_recover(pcm, (int)done, 1) < 0) break;
+        pace.wrote(done, Pace::Clock::now() - before);
     }
     snd_pcm_drop(pcm);
     snd_pcm_close(pcm);
