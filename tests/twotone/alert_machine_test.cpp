@@ -9,22 +9,14 @@
 #include "platform/host/speaker.h"
 #include "platform/host/timer.h"
 #include "platform/program.h"
+#include "timer_fixture.h"
 #include "twotone/twotone.h"
 
 using host::TraceEvent;
 using host::timer::TICKS_PER_DAY;
+using timertest::virtual_machine;
 
 namespace {
-
-host::Config machine_config(uint32_t start_ticks) {
-    host::Config c;
-    c.clock = host::ClockKind::virtual_;
-    c.key_script = "";
-    c.screen = host::ScreenKind::none;
-    c.speaker = host::SpeakerKind::none;
-    c.start_ticks = start_ticks;
-    return c;
-}
 
 int run_twotone() {
     char name[] = "twotone";
@@ -40,7 +32,7 @@ uint32_t tick_count() {
 class Port61Left : public testing::TestWithParam<int> {};
 
 TEST_P(Port61Left, AsFoundWithTheSpeakerOff) {
-    host::reset(machine_config(100));
+    host::reset(virtual_machine(100));
     uint8_t before = (uint8_t)GetParam();
     pc_out(0x61, before);
     EXPECT_EQ(run_twotone(), 0);
@@ -55,7 +47,7 @@ TEST_P(Port61Left, AsFoundWithTheSpeakerOff) {
 INSTANTIATE_TEST_SUITE_P(Before, Port61Left, testing::Values(0x00, 0x03, 0x4C, 0xA5, 0xFC, 0xFF));
 
 TEST(AlertPorts, EachToneProgramsCounter2ThenSwitchesTheSpeakerOnAndOff) {
-    host::reset(machine_config(100));
+    host::reset(virtual_machine(100));
     pc_out(0x61, 0x4C);
     host::start_trace();
     run_twotone();
@@ -97,7 +89,7 @@ TEST(AlertPorts, EachToneProgramsCounter2ThenSwitchesTheSpeakerOnAndOff) {
 }
 
 TEST(AlertTiming, EachWaitEndsAtTheTick) {
-    host::reset(machine_config(100));
+    host::reset(virtual_machine(100));
     run_twotone();
     /* 20 waits of one tick each, the first beginning inside tick 100. */
     EXPECT_EQ(tick_count(), 120u);
@@ -108,7 +100,7 @@ TEST(AlertTiming, EachWaitEndsAtTheTick) {
 }
 
 TEST(AlertTiming, AcrossMidnightTheCountKeepsRising) {
-    host::reset(machine_config(TICKS_PER_DAY - 5));
+    host::reset(virtual_machine(TICKS_PER_DAY - 5));
     run_twotone();
     EXPECT_EQ(tick_count(), 15u);
     EXPECT_EQ(last_ticks, (int32_t)TICKS_PER_DAY + 15);
@@ -116,7 +108,7 @@ TEST(AlertTiming, AcrossMidnightTheCountKeepsRising) {
 }
 
 TEST(ReadTicks, AddsADayOnceTheCountHasGoneBack) {
-    host::reset(machine_config(0));
+    host::reset(virtual_machine(0));
     last_ticks = 0;
     auto set_count = [](uint32_t v) {
         host::write_word(host::timer::TICK_COUNT_ADDRESS, (uint16_t)v);
@@ -131,8 +123,22 @@ TEST(ReadTicks, AddsADayOnceTheCountHasGoneBack) {
     EXPECT_EQ(last_ticks, (int32_t)TICKS_PER_DAY + 7);
 }
 
+/* Interrupts are off while the two words are read, so a tick cannot come between them: on
+   either side of the tick the reading is the count before or the count after it, never the
+   low word of one with the high word of the other. */
+TEST(ReadTicks, ATickCannotComeBetweenTheTwoWords) {
+    for (uint64_t at = 65536 - 8; at <= 65536 + 2; ++at) {
+        host::reset(virtual_machine(0xFFFF));
+        last_ticks = 0;
+        host::machine().virtual_clocks = at;
+        int32_t ticks = read_ticks();
+        EXPECT_TRUE(ticks == 0xFFFF || ticks == 0x10000) << std::hex << ticks << " at " << at;
+        EXPECT_TRUE(host::machine().interrupts_enabled) << "at " << at;
+    }
+}
+
 TEST(WaitTicks, EndsAtTheFirstReadingAfterTheLastTick) {
-    host::reset(machine_config(40));
+    host::reset(virtual_machine(40));
     last_ticks = 0;
     host::machine().virtual_clocks = 1000;
     wait_ticks(3);
