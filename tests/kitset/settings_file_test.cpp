@@ -169,6 +169,23 @@ TEST_F(KitsetTest, RevertAfterASaveRestoresTheSavedSettings) {
     EXPECT_TRUE(same_screen(r.last(), menu_screen(saved, false)));
 }
 
+/* Save replaces whatever QXKIT.INI held before, here a longer hand-edited file, and a second
+   Save in the same session replaces the first. */
+TEST_F(KitsetTest, SaveReplacesAnEarlierFile) {
+    std::string old_file = "VidType=1\r\nTitleForeCol=14\r\nTextHiliteCol=14\r\nFutureKey=3\r\n";
+    for (int i = 0; i < 40; ++i)
+        old_file += "VELMORA=0\r\n";
+    write_settings(old_file);
+    KitsetRun r = run("Space S Enter S S Enter S Enter T Enter Down Enter S S Enter",
+                      {{"QX_ADAPTER", "ega"}});
+    ASSERT_TRUE(ran_out_of_keys(r));
+    Colours c = default_colours(1);
+    c.title_fore = 15;
+    c.text_hilite = 14;
+    EXPECT_EQ(qxtest::read_file(settings_path()), settings_text(c));
+    EXPECT_TRUE(same_screen(r.last(), menu_screen(c, false)));
+}
+
 /* Without a Save, Revert goes back to the settings read at start-up, whatever was changed. */
 TEST_F(KitsetTest, RevertRestoresTheSettingsReadAtStartUp) {
     write_settings("TitleForeCol=14\r\nTextBackCol=2\r\nMenuForeCol=3\r\n");
