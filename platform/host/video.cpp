@@ -51,7 +51,8 @@ struct ModeInfo {
 ModeInfo mode_info(uint8_t mode) {
     uint8_t m = mode <= 7 ? mode : 3;
     ModeInfo info{};
-    info.columns = (m == 0 || m == 1) ? 40 : 80;
+    /* 320-dot modes have 40 columns, the graphics modes 4 and 5 as well as text modes 0 and 1. */
+    info.columns = (m == 0 || m == 1 || m == 4 || m == 5) ? 40 : 80;
     info.page_size = (m == 0 || m == 1) ? 0x0800 : (m >= 4 && m <= 6) ? 0x4000 : 0x1000;
     info.graphics = m >= 4 && m <= 6;
     info.mono = m == 7;

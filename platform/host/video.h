@@ -13,7 +13,7 @@ namespace host::video {
 
 Adapter adapter();
 uint8_t mode(); /* the mode the adapter was last set to (as stored at data area 49h) */
-int columns();  /* 40 in modes 0 and 1, else 80 */
+int columns();  /* 40 in modes 0, 1, 4 and 5, else 80 */
 uint32_t
 shown_buffer();         /* linear address of the shown page: B0000h in mode 7, else B8000h + page */
 uint8_t mode_control(); /* last value written to the mode control port (3D8h on the colour

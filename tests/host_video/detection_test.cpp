@@ -75,7 +75,7 @@ class StartMode : public ::testing::TestWithParam<std::tuple<Adapter, int>> {};
 TEST_P(StartMode, ComesUpAsTheBiosLeftIt) {
     auto [adapter, mode] = GetParam();
     start(adapter, mode);
-    int columns = mode <= 1 ? 40 : 80;
+    int columns = (mode <= 1 || mode == 4 || mode == 5) ? 40 : 80;
     bool graphics = mode >= 4 && mode <= 6;
     uint32_t buffer = mode == 7 ? 0xB0000 : 0xB8000;
 

@@ -182,11 +182,10 @@ TEST_F(Snapshots, ShownBufferOfEachKindOfMode) {
         uint16_t segment;
         size_t columns;
     };
-    const Case cases[] = {{Adapter::mda, 7, 0xB000, 80},
-                          {Adapter::ega_mono, 7, 0xB000, 80},
-                          {Adapter::cga, 1, 0xB800, 40},
-                          {Adapter::ega, 0, 0xB800, 40},
-                          {Adapter::cga, 2, 0xB800, 80}};
+    const Case cases[] = {{Adapter::mda, 7, 0xB000, 80}, {Adapter::ega_mono, 7, 0xB000, 80},
+                          {Adapter::cga, 1, 0xB800, 40}, {Adapter::ega, 0, 0xB800, 40},
+                          {Adapter::cga, 2, 0xB800, 80}, {Adapter::cga, 4, 0xB800, 40},
+                          {Adapter::ega, 6, 0xB800, 80}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(name(c.adapter)) + " mode " + std::to_string(c.mode));
         qxtest::TempDir fresh;
