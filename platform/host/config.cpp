@@ -11,7 +11,6 @@
 
 #include "platform/host/key_script.h"
 
-
 namespace host {
 
 namespace {
@@ -21,8 +20,9 @@ bool parse_unsigned(const char *text, uint64_t max, uint64_t &value) {
     uint64_t v = 0;
     for (const char *p = text; *p; ++p) {
         if (*p < '0' || *p > '9') return false;
-        v = v * 10 + (uint64_t)(*p - '0');
-        if (v > max) return false;
+        uint64_t digit = (uint64_t)(*p - '0');
+        if (digit > max || v > (max - digit) / 10) return false; /* above max, without overflow */
+        v = v * 10 + digit;
     }
     value = v;
     return true;
@@ -69,6 +69,35 @@ bool exists(const char *path) {
     return stat(path, &st) == 0;
 }
 
+template <typename T> struct Choice {
+    const char *name;
+    T value;
+};
+
+/* The value of the choice named by text (exactly, in lowercase); false when none is. */
+template <typename T, std::size_t N>
+bool choose(const char *text, const Choice<T> (&choices)[N], T &value) {
+    for (const Choice<T> &c : choices)
+        if (!std::strcmp(text, c.name)) {
+            value = c.value;
+            return true;
+        }
+    return false;
+}
+
+const Choice<Adapter> adapters[] = {{"mda", Adapter::mda},
+                                    {"cga", Adapter::cga},
+                                    {"ega", Adapter::ega},
+                                    {"ega-mono", Adapter::ega_mono}};
+const Choice<Cpu> cpus[] = {{"8086", Cpu::i8086},
+                            {"8088", Cpu::i8088},
+                            {"186", Cpu::i186},
+                            {"286", Cpu::i286},
+                            {"386", Cpu::i386}};
+const Choice<ClockKind> clocks[] = {{"real", ClockKind::real}, {"virtual", ClockKind::virtual_}};
+const Choice<ScreenKind> screens[] = {{"terminal", ScreenKind::terminal},
+                                      {"none", ScreenKind::none}};
+
 } // namespace
 
 bool parse_config(const EnvLookup &env, bool stdin_is_tty, bool stdout_is_tty, Config &config,
@@ -80,37 +109,28 @@ bool parse_config(const EnvLookup &env, bool stdin_is_tty, bool stdout_is_tty, C
     };
 
     if (const char *v = env("QX_ADAPTER")) {
-        if (!std::strcmp(v, "mda")) config.adapter = Adapter::mda;
-        else if (!std::strcmp(v, "cga")) config.adapter = Adapter::cga;
-        else if (!std::strcmp(v, "ega")) config.adapter = Adapter::ega;
-        else if (!std::strcmp(v, "ega-mono")) config.adapter = Adapter::ega_mono;
-        else return bad("QX_ADAPTER", std::string("unknown adapter '") + v +
-                                          "' (mda, cga, ega or ega-mono)");
+        if (!choose(v, adapters, config.adapter))
+            return bad("QX_ADAPTER",
+                       std::string("unknown adapter '") + v + "' (mda, cga, ega or ega-mono)");
     }
     bool mono = config.adapter == Adapter::mda || config.adapter == Adapter::ega_mono;
     config.start_mode = mono ? 7 : 3;
     if (const char *v = env("QX_MODE")) {
         uint64_t mode;
+        /* Any adapter may start in any of the modes, as a machine with a second adapter or a
+           BIOS left in an odd state would: detection has to cope with all of them. */
         if (!parse_unsigned(v, 7, mode))
             return bad("QX_MODE", std::string("'") + v + "' is not a video mode from 0 to 7");
-        if (mono != (mode == 7))
-            return bad("QX_MODE", mono ? "a monochrome adapter starts only in mode 7"
-                                       : "a colour adapter starts in a mode from 0 to 6");
         config.start_mode = (int)mode;
     }
     if (const char *v = env("QX_CPU")) {
-        if (!std::strcmp(v, "8086")) config.cpu = Cpu::i8086;
-        else if (!std::strcmp(v, "8088")) config.cpu = Cpu::i8088;
-        else if (!std::strcmp(v, "186")) config.cpu = Cpu::i186;
-        else if (!std::strcmp(v, "286")) config.cpu = Cpu::i286;
-        else if (!std::strcmp(v, "386")) config.cpu = Cpu::i386;
-        else return bad("QX_CPU", std::string("unknown processor '") + v +
-                                      "' (8086, 8088, 186, 286 or 386)");
+        if (!choose(v, cpus, config.cpu))
+            return bad("QX_CPU",
+                       std::string("unknown processor '") + v + "' (8086, 8088, 186, 286 or 386)");
     }
     if (const char *v = env("QX_CLOCK")) {
-        if (!std::strcmp(v, "real")) config.clock = ClockKind::real;
-        else if (!std::strcmp(v, "virtual")) config.clock = ClockKind::virtual_;
-        else return bad("QX_CLOCK", std::string("unknown clock '") + v + "' (real or virtual)");
+        if (!choose(v, clocks, config.clock))
+            return bad("QX_CLOCK", std::string("unknown clock '") + v + "' (real or virtual)");
     }
     if (const char *v = env("QX_KEYS")) {
         std::vector<uint16_t> keys;
@@ -122,12 +142,12 @@ bool parse_config(const EnvLookup &env, bool stdin_is_tty, bool stdout_is_tty, C
     }
     config.screen = stdout_is_tty ? ScreenKind::terminal : ScreenKind::none;
     if (const char *v = env("QX_SCREEN")) {
-        if (!std::strcmp(v, "terminal")) config.screen = ScreenKind::terminal;
-        else if (!std::strcmp(v, "none")) config.screen = ScreenKind::none;
-        else return bad("QX_SCREEN", std::string("unknown screen '") + v + "' (terminal or none)");
+        if (!choose(v, screens, config.screen))
+            return bad("QX_SCREEN", std::string("unknown screen '") + v + "' (terminal or none)");
     }
     if (const char *v = env("QX_SNAPSHOTS")) {
-        if (!is_directory(v)) return bad("QX_SNAPSHOTS", std::string("'") + v + "' is not a directory");
+        if (!is_directory(v))
+            return bad("QX_SNAPSHOTS", std::string("'") + v + "' is not a directory");
         config.snapshot_dir = v;
     }
     if (const char *v = env("QX_LPT1")) {
@@ -147,31 +167,38 @@ bool parse_config(const EnvLookup &env, bool stdin_is_tty, bool stdout_is_tty, C
     if (const char *v = env("QX_DATE")) {
         DosDate date;
         if (!parse_date(v, date))
-            return bad("QX_DATE", std::string("'") + v + "' is not a date YYYY-MM-DD from 1980 to 2099");
+            return bad("QX_DATE",
+                       std::string("'") + v + "' is not a date YYYY-MM-DD from 1980 to 2099");
         config.dos_date = date;
     }
     if (const char *v = env("QX_TIME")) {
         DosTime time;
-        if (!parse_time(v, time)) return bad("QX_TIME", std::string("'") + v + "' is not a time HH:MM:SS");
+        if (!parse_time(v, time))
+            return bad("QX_TIME", std::string("'") + v + "' is not a time HH:MM:SS");
         config.dos_time = time;
     }
     if (const char *v = env("QX_TICKS")) {
         uint64_t ticks;
         if (!parse_unsigned(v, 0x1800AF, ticks))
-            return bad("QX_TICKS", std::string("'") + v + "' is not a tick count from 0 to 1573039");
+            return bad("QX_TICKS",
+                       std::string("'") + v + "' is not a tick count from 0 to 1573039");
         config.start_ticks = (uint32_t)ticks;
     }
     if (const char *v = env("QX_SPEAKER")) {
-        if (!std::strcmp(v, "sound")) config.speaker = SpeakerKind::sound;
-        else if (!std::strcmp(v, "none")) config.speaker = SpeakerKind::none;
+        if (!std::strcmp(v, "sound"))
+            config.speaker = SpeakerKind::sound;
+        else if (!std::strcmp(v, "none"))
+            config.speaker = SpeakerKind::none;
         else if (!std::strncmp(v, "wav:", 4) && v[4]) {
             config.speaker = SpeakerKind::wav;
             config.wav_path = v + 4;
-        } else return bad("QX_SPEAKER", std::string("unknown speaker '") + v + "' (sound, none or wav:PATH)");
+        } else
+            return bad("QX_SPEAKER",
+                       std::string("unknown speaker '") + v + "' (sound, none or wav:PATH)");
     }
     if (const char *v = env("QX_MEMORY")) {
         uint64_t bytes;
-        if (!parse_unsigned(v, UINT64_MAX / 10 - 10, bytes))
+        if (!parse_unsigned(v, UINT64_MAX, bytes))
             return bad("QX_MEMORY", std::string("'") + v + "' is not a number of bytes");
         config.memory_limit = bytes;
     }

@@ -53,6 +53,15 @@ TEST(Config, MonochromeAdaptersStartInMode7) {
     EXPECT_EQ(parse({{"QX_ADAPTER", "cga"}, {"QX_MODE", "1"}}).config.start_mode, 1);
 }
 
+TEST(Config, EveryAdapterTakesEveryStartMode) {
+    for (const char *adapter : {"mda", "cga", "ega", "ega-mono"})
+        for (int mode = 0; mode <= 7; ++mode) {
+            Parsed p = parse({{"QX_ADAPTER", adapter}, {"QX_MODE", std::to_string(mode)}});
+            ASSERT_TRUE(p.ok) << adapter << " " << mode << ": " << p.error;
+            EXPECT_EQ(p.config.start_mode, mode) << adapter;
+        }
+}
+
 TEST(Config, ValuesAreRead) {
     Parsed p = parse({{"QX_CPU", "286"},
                       {"QX_CLOCK", "virtual"},
@@ -78,25 +87,49 @@ TEST(Config, ValuesAreRead) {
     EXPECT_EQ(*p.config.memory_limit, 1000u);
 }
 
+TEST(Config, NumbersReachTheirLimits) {
+    EXPECT_EQ(*parse({{"QX_MEMORY", "18446744073709551615"}}).config.memory_limit, UINT64_MAX);
+    EXPECT_EQ(*parse({{"QX_MEMORY", "0"}}).config.memory_limit, 0u);
+    EXPECT_EQ(*parse({{"QX_TICKS", "0"}}).config.start_ticks, 0u);
+    EXPECT_EQ(parse({{"QX_MODE", "0"}}).config.start_mode, 0);
+    EXPECT_EQ(parse({{"QX_MODE", "7"}}).config.start_mode, 7);
+}
+
 TEST(Config, BadValuesNameTheVariable) {
     const std::map<std::string, std::string> bad[] = {
-        {{"QX_ADAPTER", "vga"}},       {{"QX_MODE", "8"}},
-        {{"QX_MODE", "3"}, {"QX_ADAPTER", "mda"}},
-        {{"QX_MODE", "7"}, {"QX_ADAPTER", "cga"}},
-        {{"QX_CPU", "486"}},           {{"QX_CLOCK", "fast"}},
-        {{"QX_KEYS", "Enter Bogus"}},  {{"QX_KEYS", "\"open"}},
-        {{"QX_SCREEN", "tty"}},        {{"QX_SNAPSHOTS", "/nonexistent/dir"}},
-        {{"QX_LPT1", ""}},             {{"QX_DATE", "1979-12-31"}},
-        {{"QX_DATE", "2001-02-29"}},   {{"QX_TIME", "24:00:00"}},
-        {{"QX_TICKS", "1573040"}},     {{"QX_TICKS", "-1"}},
-        {{"QX_SPEAKER", "wav:"}},      {{"QX_MEMORY", "lots"}},
+        {{"QX_ADAPTER", "vga"}},
+        {{"QX_MODE", "8"}},
+        {{"QX_MODE", ""}},
+        {{"QX_MODE", "3x"}},
+        {{"QX_CPU", "486"}},
+        {{"QX_CLOCK", "fast"}},
+        {{"QX_KEYS", "Enter Bogus"}},
+        {{"QX_KEYS", "\"open"}},
+        {{"QX_SCREEN", "tty"}},
+        {{"QX_SNAPSHOTS", "/nonexistent/dir"}},
+        {{"QX_LPT1", ""}},
+        {{"QX_DATE", "1979-12-31"}},
+        {{"QX_DATE", "2001-02-29"}},
+        {{"QX_TIME", "24:00:00"}},
+        {{"QX_TICKS", "1573040"}},
+        {{"QX_TICKS", "-1"}},
+        {{"QX_SPEAKER", "wav:"}},
+        {{"QX_MEMORY", "lots"}},
+        {{"QX_CMOS", ""}},
+        {{"QX_MEMORY", "-1"}},
+        {{"QX_MEMORY", "18446744073709551616"}},
+        {{"QX_TIME", "12:60:00"}},
+        {{"QX_DATE", "2024-1-01"}},
+        {{"QX_ADAPTER", "EGA"}},
+        {{"QX_SNAPSHOTS", "/dev/null"}},
     };
     for (const auto &vars : bad) {
         Parsed p = parse(vars);
         EXPECT_FALSE(p.ok) << vars.begin()->first << "=" << vars.begin()->second;
         // The message starts with the variable at fault.
         bool names_one = false;
-        for (auto &[k, v] : vars) names_one |= p.error.rfind(k + ": ", 0) == 0;
+        for (auto &[k, v] : vars)
+            names_one |= p.error.rfind(k + ": ", 0) == 0;
         EXPECT_TRUE(names_one) << p.error;
     }
 }

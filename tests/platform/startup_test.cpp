@@ -10,7 +10,9 @@ using qxtest::run_program;
 using qxtest::RunOptions;
 
 namespace {
-std::string probe() { return qxtest::program_path("tests/platform/qx_probe"); }
+std::string probe() {
+    return qxtest::program_path("tests/platform/qx_probe");
+}
 } // namespace
 
 TEST(Startup, BadConfigurationStopsBeforeTheProgram) {
@@ -22,6 +24,35 @@ TEST(Startup, BadConfigurationStopsBeforeTheProgram) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "qx: QX_CPU: unknown processor '486' (8086, 8088, 186, 286 or 386)\n");
 }
+
+/* One bad value of every variable: each stops the program with one line naming it. */
+class BadValue : public ::testing::TestWithParam<std::pair<const char *, const char *>> {};
+
+TEST_P(BadValue, EndsTheProgramWithExitCode2) {
+    auto [name, value] = GetParam();
+    RunOptions o;
+    o.args = {"exit"};
+    o.env = {{"QX_CLOCK", "virtual"}};
+    o.env[name] = value;
+    auto r = run_program(probe(), o);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    std::string head = std::string("qx: ") + name + ": ";
+    EXPECT_EQ(r.err.substr(0, head.size()), head);
+    ASSERT_GT(r.err.size(), head.size());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryVariable, BadValue,
+    ::testing::Values(std::pair{"QX_ADAPTER", "vga"}, std::pair{"QX_MODE", "8"},
+                      std::pair{"QX_CPU", "486"}, std::pair{"QX_CLOCK", "fast"},
+                      std::pair{"QX_KEYS", "Enter F11"}, std::pair{"QX_SCREEN", "tty"},
+                      std::pair{"QX_SNAPSHOTS", "/nonexistent"}, std::pair{"QX_LPT1", ""},
+                      std::pair{"QX_CMOS", ""}, std::pair{"QX_DATE", "2023-02-29"},
+                      std::pair{"QX_TIME", "7:00:00"}, std::pair{"QX_TICKS", "1573040"},
+                      std::pair{"QX_SPEAKER", "beep"}, std::pair{"QX_MEMORY", "1k"}),
+    [](const auto &info) { return std::string(info.param.first); });
 
 TEST(Startup, KeyScriptFeedsTheBiosUntilItRunsOut) {
     RunOptions o;
@@ -48,6 +79,7 @@ TEST(Startup, DosInputGivesExtendedKeysAsTwoBytes) {
     o.env = {{"QX_KEYS", "R Ins PgDn"}};
     auto r = run_program(probe(), o);
     EXPECT_EQ(r.out, "52\n00\n52\n00\n51\n");
+    EXPECT_EQ(r.err, "qx: no more keys\n");
     EXPECT_EQ(r.exit_code, 125);
 }
 
