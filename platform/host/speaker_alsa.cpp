@@ -1,7 +1,8 @@
 /*
  * The playback thread. The program's thread only stores the tone in an atomic; the playback
  * thread renders short periods of the wave with the tone it finds there and writes them with
- * blocking writes into a small device buffer, so a change is heard within a period or two.
+ * blocking writes into a small device buffer, so a change is heard within a period or two (a
+ * device that takes samples without ever blocking is held to the wall clock instead).
  * Stopping drops what the device still holds, so no tone sounds on after the program.
  */
 #include "platform/host/speaker_alsa.h"
