@@ -6,31 +6,39 @@
 #include "platform/runtime.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 
 #include "platform/host/devices.h"
 #include "platform/host/machine.h"
 
 namespace {
 
-void console_vprintf(int fd, const char *fmt, va_list ap) {
+/* Formats into text, however long the result; false when the format itself fails. */
+bool format(std::string &text, const char *fmt, va_list ap) {
     char small[512];
     va_list copy;
     va_copy(copy, ap);
     int n = std::vsnprintf(small, sizeof small, fmt, copy);
     va_end(copy);
-    if (n < 0) return;
+    if (n < 0) return false;
     if ((size_t)n < sizeof small) {
-        host::console::write(fd, small, (size_t)n);
-        return;
+        text.assign(small, (size_t)n);
+        return true;
     }
-    char *big = (char *)std::malloc((size_t)n + 1);
-    if (!big) return;
-    std::vsnprintf(big, (size_t)n + 1, fmt, ap);
-    host::console::write(fd, big, (size_t)n);
-    std::free(big);
+    text.resize((size_t)n + 1);
+    std::vsnprintf(text.data(), text.size(), fmt, ap);
+    text.resize((size_t)n);
+    return true;
+}
+
+void console_vprintf(int fd, const char *fmt, va_list ap) {
+    std::string text;
+    if (format(text, fmt, ap)) host::console::write(fd, text.data(), text.size());
 }
 
 /* Each heap block carries its size in front, so that a freed block stops counting. */
@@ -69,7 +77,8 @@ int qx_snprintf(char *buf, size_t size, const char *fmt, ...) {
 
 void *qx_alloc(size_t size) {
     const auto &limit = host::machine().config.memory_limit;
-    if (limit && heap_in_use + size > *limit) return nullptr;
+    if (limit && (size > *limit || heap_in_use > *limit - size)) return nullptr;
+    if (size > SIZE_MAX - sizeof(block_header)) return nullptr;
     auto *h = (block_header *)std::malloc(sizeof(block_header) + size);
     if (!h) return nullptr;
     h->size = size;
@@ -84,14 +93,16 @@ void qx_free(void *block) {
     std::free(h);
 }
 
-void qx_exit(int code) { std::exit(code); }
+void qx_exit(int code) {
+    std::exit(code);
+}
 
 /* Text files. */
 
 struct text_file {
     FILE *fp;
-    bool at_end;   /* a Ctrl-Z or the physical end was met */
-    bool failed;   /* a write failed */
+    bool at_end; /* a Ctrl-Z or the physical end was met */
+    bool failed; /* a write failed */
 };
 
 static text_file *wrap(FILE *fp) {
@@ -105,9 +116,21 @@ static text_file *wrap(FILE *fp) {
     return f;
 }
 
-text_file *text_open_read(const char *name) { return wrap(std::fopen(name, "rb")); }
+/* A directory is no file on DOS: opening one fails there, so it fails here too rather than
+   reading as an empty file. */
+text_file *text_open_read(const char *name) {
+    FILE *fp = std::fopen(name, "rb");
+    struct stat st;
+    if (fp && (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(fp);
+        fp = nullptr;
+    }
+    return wrap(fp);
+}
 
-text_file *text_create(const char *name) { return wrap(std::fopen(name, "wb")); }
+text_file *text_create(const char *name) {
+    return wrap(std::fopen(name, "wb"));
+}
 
 text_file *text_open_append(const char *name) {
     FILE *fp = std::fopen(name, "r+b");
@@ -147,20 +170,20 @@ int text_read_line(text_file *f, char *buf, int size) {
 }
 
 int text_printf(text_file *f, const char *fmt, ...) {
-    char small[512];
+    std::string text;
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    bool formatted = format(text, fmt, ap);
     va_end(ap);
-    if (n < 0 || (size_t)n >= sizeof small) {
+    if (!formatted) {
         f->failed = true;
         return -1;
     }
-    for (int i = 0; i < n; ++i) {
-        if (small[i] == '\n' && std::fputc('\r', f->fp) == EOF) f->failed = true;
-        if (std::fputc(small[i], f->fp) == EOF) f->failed = true;
+    for (char c : text) {
+        if (c == '\n' && std::fputc('\r', f->fp) == EOF) f->failed = true;
+        if (std::fputc(c, f->fp) == EOF) f->failed = true;
     }
-    return f->failed ? -1 : n;
+    return f->failed ? -1 : (int)text.size();
 }
 
 int text_close(text_file *f) {
@@ -170,6 +193,10 @@ int text_close(text_file *f) {
     return ok ? 0 : -1;
 }
 
-int file_rename(const char *from, const char *to) { return std::rename(from, to) == 0 ? 0 : -1; }
+int file_rename(const char *from, const char *to) {
+    return std::rename(from, to) == 0 ? 0 : -1;
+}
 
-int file_remove(const char *name) { return std::remove(name) == 0 ? 0 : -1; }
+int file_remove(const char *name) {
+    return std::remove(name) == 0 ? 0 : -1;
+}

@@ -3,6 +3,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <unistd.h>
 
 #include "platform/host/machine.h"
@@ -27,7 +29,9 @@ TEST(TextFile, WritesCrLfForEveryLineFeed) {
 TEST(TextFile, ReadingDropsCrBeforeLfAndStopsAtCtrlZ) {
     TempDir dir;
     std::string name = dir.file("IN.TXT");
-    write_file(name, std::string("ab\r\ncd\re\n\x1a" "after\n", 15));
+    write_file(name, std::string("ab\r\ncd\re\n\x1a"
+                                 "after\n",
+                                 15));
     text_file *f = text_open_read(name.c_str());
     ASSERT_NE(f, nullptr);
     char line[80];
@@ -49,6 +53,38 @@ TEST(TextFile, LongLinesAreReadInParts) {
     EXPECT_EQ(text_read_line(f, line, sizeof line), 22);
     EXPECT_EQ(line[21], '\n');
     text_close(f);
+}
+
+TEST(TextFile, LongLinesAreWrittenWhole) {
+    TempDir dir;
+    std::string name = dir.file("OUT.TXT");
+    text_file *f = text_create(name.c_str());
+    ASSERT_NE(f, nullptr);
+    std::string line(1000, 'x');
+    EXPECT_EQ(text_printf(f, "%s\n", line.c_str()), 1001);
+    EXPECT_EQ(text_close(f), 0);
+    EXPECT_EQ(read_file(name), line + "\r\n");
+}
+
+/* On DOS a directory cannot be opened as a file; reading one must not pass for an empty file. */
+TEST(TextFile, ADirectoryIsNoFile) {
+    TempDir dir;
+    std::string name = dir.file("SPEEDS.QX");
+    std::filesystem::create_directory(name);
+    EXPECT_EQ(text_open_read(name.c_str()), nullptr);
+    EXPECT_EQ(text_open_append(name.c_str()), nullptr);
+    EXPECT_EQ(text_create(name.c_str()), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(name));
+}
+
+TEST(TextFile, AppendCreatesAMissingFile) {
+    TempDir dir;
+    std::string name = dir.file("NEW.TXT");
+    text_file *f = text_open_append(name.c_str());
+    ASSERT_NE(f, nullptr);
+    text_printf(f, "one\n");
+    EXPECT_EQ(text_close(f), 0);
+    EXPECT_EQ(read_file(name), "one\r\n");
 }
 
 TEST(TextFile, FullDiskShowsAtClose) {
@@ -80,6 +116,25 @@ TEST(Heap, LimitCountsOnlyBlocksInUse) {
     qx_free(a);
     void *b = qx_alloc(100);
     EXPECT_NE(b, nullptr);
+    qx_free(b);
+    host::reset(host::Config{});
+}
+
+/* A size near the top of the address space must fail, not wrap round into a small block. */
+TEST(Heap, ImpossibleSizesFail) {
+    host::Config config;
+    host::reset(config);
+    EXPECT_EQ(qx_alloc(SIZE_MAX), nullptr);
+    EXPECT_EQ(qx_alloc(SIZE_MAX - 8), nullptr);
+    config.memory_limit = 100;
+    host::reset(config);
+    void *a = qx_alloc(60);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(qx_alloc(SIZE_MAX), nullptr);
+    EXPECT_EQ(qx_alloc(SIZE_MAX - 40), nullptr);
+    void *b = qx_alloc(40); /* the failed tries took nothing */
+    EXPECT_NE(b, nullptr);
+    qx_free(a);
     qx_free(b);
     host::reset(host::Config{});
 }
