@@ -80,13 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{host::Adapter::cga, 4, 3}, DetectCase{host::Adapter::cga, 5, 3},
         DetectCase{host::Adapter::cga, 6, 3},
         DetectCase{host::Adapter::cga, 8, 3}, /* a mode the IBM BIOS does not know */
+        /* A start in mode 7 means a monochrome adapter, whichever other one is there. */
+        DetectCase{host::Adapter::cga, 7, 7},
         /* Monochrome adapter. */
         DetectCase{host::Adapter::mda, 7, 7},
         /* An EGA decides by its monitor, not by the start mode. */
         DetectCase{host::Adapter::ega, 0, 3}, DetectCase{host::Adapter::ega, 1, 3},
         DetectCase{host::Adapter::ega, 2, 3}, DetectCase{host::Adapter::ega, 3, 3},
-        DetectCase{host::Adapter::ega, 6, 3}, DetectCase{host::Adapter::ega_mono, 7, 7},
-        DetectCase{host::Adapter::ega_mono, 3, 7}),
+        DetectCase{host::Adapter::ega, 6, 3}, DetectCase{host::Adapter::ega, 7, 3},
+        DetectCase{host::Adapter::ega_mono, 7, 7}, DetectCase{host::Adapter::ega_mono, 3, 7}),
     [](const auto &info) {
         return adapter_name(info.param.adapter) + "_mode" + std::to_string(info.param.start_mode);
     });
