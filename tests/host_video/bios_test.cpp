@@ -43,7 +43,7 @@ class SetMode : public ::testing::TestWithParam<std::tuple<Adapter, ModeFacts>> 
 
 TEST_P(SetMode, LeavesBufferDataAreaAndAdapterAsTheBiosDoes) {
     auto [adapter, f] = GetParam();
-    start(adapter, default_mode(adapter));
+    boot_virtual_pc(adapter);
     /* Dirty everything the mode set must put right. */
     for (uint32_t a = 0xB0000; a < 0xC0000; a += 2)
         host::write_word(a, 0x4E41);
@@ -91,14 +91,14 @@ INSTANTIATE_TEST_SUITE_P(AllModesOnAllAdapters, SetMode,
                          ::testing::Combine(::testing::ValuesIn(all_adapters),
                                             ::testing::ValuesIn(mode_facts)),
                          [](const auto &info) {
-                             return std::string(name(std::get<0>(info.param))) + "_mode" +
+                             return std::string(adapter_name(std::get<0>(info.param))) + "_mode" +
                                     std::to_string(std::get<1>(info.param).mode);
                          });
 
 class Bios : public ::testing::TestWithParam<Adapter> {
   protected:
-    void SetUp() override { start(GetParam(), default_mode(GetParam())); }
-    uint32_t buffer() const { return default_mode(GetParam()) == 7 ? 0xB0000 : 0xB8000; }
+    void SetUp() override { boot_virtual_pc(GetParam()); }
+    uint32_t buffer() const { return default_start_mode(GetParam()) == 7 ? 0xB0000 : 0xB8000; }
 };
 
 TEST_P(Bios, CursorShapeIsKeptAndReadBack) {
@@ -142,7 +142,7 @@ TEST_P(Bios, SelectPageShowsThatPageAndItsCursor) {
     EXPECT_EQ(host::video::active_page(), 2);
     EXPECT_EQ(host::video::cursor_position(), 0x0305);
     EXPECT_GT(host::machine().screen_generation, before);
-    uint32_t shown = default_mode(GetParam()) == 7 ? 0xB0000 : 0xB8000 + 0x2000;
+    uint32_t shown = default_start_mode(GetParam()) == 7 ? 0xB0000 : 0xB8000 + 0x2000;
     EXPECT_EQ(host::video::shown_buffer(), shown);
     /* Moving the cursor of the shown page now moves the one on screen. */
     int10(0x0200, 0x0200, 0, 0x0708);
@@ -229,6 +229,6 @@ TEST_P(Bios, BiosWritesStayOutOfThePortAndMemoryTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, Bios, ::testing::ValuesIn(all_adapters),
-                         [](const auto &info) { return std::string(name(info.param)); });
+                         [](const auto &info) { return std::string(adapter_name(info.param)); });
 
 } // namespace

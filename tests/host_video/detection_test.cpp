@@ -32,7 +32,7 @@ class EgaInformation : public ::testing::TestWithParam<EgaAnswer> {};
 
 TEST_P(EgaInformation, AnswersOnlyOnAnEga) {
     const EgaAnswer &e = GetParam();
-    start(e.adapter, default_mode(e.adapter));
+    boot_virtual_pc(e.adapter);
     /* Junk in BH and CX shows whether the BIOS wrote them. */
     pc_regs r = int10(0x1200, 0x5510, 0xAAAA);
     if (!e.answers) {
@@ -47,20 +47,22 @@ TEST_P(EgaInformation, AnswersOnlyOnAnEga) {
 
 TEST_P(EgaInformation, OtherSubfunctionsAreLeftAlone) {
     const EgaAnswer &e = GetParam();
-    start(e.adapter, default_mode(e.adapter));
+    boot_virtual_pc(e.adapter);
     pc_regs r = int10(0x1200, 0x5520, 0xAAAA);
     EXPECT_EQ(r.bx, 0x5520);
     EXPECT_EQ(r.cx, 0xAAAA);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, EgaInformation, ::testing::ValuesIn(ega_answers),
-                         [](const auto &info) { return std::string(name(info.param.adapter)); });
+                         [](const auto &info) {
+                             return std::string(adapter_name(info.param.adapter));
+                         });
 
 /* Each adapter with every start mode it can come up in. */
 std::vector<std::tuple<Adapter, int>> start_modes() {
     std::vector<std::tuple<Adapter, int>> v;
     for (Adapter a : all_adapters) {
-        if (default_mode(a) == 7) {
+        if (default_start_mode(a) == 7) {
             v.emplace_back(a, 7);
         } else {
             for (int m = 0; m <= 6; ++m)
@@ -74,7 +76,7 @@ class StartMode : public ::testing::TestWithParam<std::tuple<Adapter, int>> {};
 
 TEST_P(StartMode, ComesUpAsTheBiosLeftIt) {
     auto [adapter, mode] = GetParam();
-    start(adapter, mode);
+    boot_virtual_pc(adapter, mode);
     int columns = (mode <= 1 || mode == 4 || mode == 5) ? 40 : 80;
     bool graphics = mode >= 4 && mode <= 6;
     uint32_t buffer = mode == 7 ? 0xB0000 : 0xB8000;
@@ -103,7 +105,7 @@ TEST_P(StartMode, ComesUpAsTheBiosLeftIt) {
 
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, StartMode, ::testing::ValuesIn(start_modes()),
                          [](const auto &info) {
-                             return std::string(name(std::get<0>(info.param))) + "_mode" +
+                             return std::string(adapter_name(std::get<0>(info.param))) + "_mode" +
                                     std::to_string(std::get<1>(info.param));
                          });
 

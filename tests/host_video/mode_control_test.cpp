@@ -15,8 +15,8 @@ namespace {
 
 TEST(ModeControl, PictureOffWith25hUntilTheDataAreaValueIsWrittenBack) {
     for (Adapter a : {Adapter::cga, Adapter::ega}) {
-        SCOPED_TRACE(name(a));
-        start(a, 3);
+        SCOPED_TRACE(adapter_name(a));
+        boot_virtual_pc(a, 3);
         uint64_t before = host::machine().screen_generation;
         pc_out(0x3D8, 0x25);
         EXPECT_FALSE(host::video::picture_on());
@@ -35,7 +35,7 @@ TEST(ModeControl, PictureOffWith25hUntilTheDataAreaValueIsWrittenBack) {
 }
 
 TEST(ModeControl, BlinkFollowsBit5) {
-    start(Adapter::cga, 3);
+    boot_virtual_pc(Adapter::cga, 3);
     EXPECT_TRUE(host::video::blink_enabled());
     pc_out(0x3D8, 0x09);
     EXPECT_FALSE(host::video::blink_enabled());
@@ -43,7 +43,7 @@ TEST(ModeControl, BlinkFollowsBit5) {
 }
 
 TEST(ModeControl, SettingAModeTurnsThePictureBackOn) {
-    start(Adapter::ega, 3);
+    boot_virtual_pc(Adapter::ega, 3);
     pc_out(0x3D8, 0x25);
     int10(0x0002);
     EXPECT_TRUE(host::video::picture_on());
@@ -51,7 +51,7 @@ TEST(ModeControl, SettingAModeTurnsThePictureBackOn) {
 }
 
 TEST(ModeControl, ProgramWritesAreTracedTheBiosOwnAreNot) {
-    start(Adapter::cga, 3);
+    boot_virtual_pc(Adapter::cga, 3);
     host::start_trace();
     pc_out(0x3D8, 0x25);
     int10(0x0003);
@@ -65,8 +65,8 @@ TEST(ModeControl, ProgramWritesAreTracedTheBiosOwnAreNot) {
 
 TEST(ModeControl, MonochromeAdaptersHaveNoPortAt3D8h) {
     for (Adapter a : {Adapter::mda, Adapter::ega_mono}) {
-        SCOPED_TRACE(name(a));
-        start(a, 7);
+        SCOPED_TRACE(adapter_name(a));
+        boot_virtual_pc(a, 7);
         pc_out(0x3D8, 0x25);
         EXPECT_TRUE(host::video::picture_on());
         EXPECT_EQ(host::video::mode_control(), 0x29);
@@ -79,7 +79,7 @@ TEST(ModeControl, MonochromeAdaptersHaveNoPortAt3D8h) {
 }
 
 TEST(ModeControl, ColourAdaptersHaveNoPortAt3B8h) {
-    start(Adapter::ega, 3);
+    boot_virtual_pc(Adapter::ega, 3);
     pc_out(0x3B8, 0x21);
     EXPECT_TRUE(host::video::picture_on());
     EXPECT_EQ(host::video::mode_control(), 0x29);

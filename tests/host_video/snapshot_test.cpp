@@ -51,7 +51,7 @@ class Snapshots : public ::testing::Test {
     qxtest::TempDir dir;
 
     void start_with(Adapter adapter, int mode, const std::string &keys = "a b c d e f") {
-        host::Config c = config_for(adapter, mode);
+        host::Config c = virtual_pc(adapter, mode);
         c.key_script = keys;
         c.snapshot_dir = dir.path();
         host::reset(c);
@@ -71,7 +71,7 @@ class Snapshots : public ::testing::Test {
         std::snprintf(name, sizeof name, "%04d.txt", n);
         return qxtest::read_file(dir.file(name));
     }
-    void TearDown() override { host::reset(config_for(Adapter::ega, 3)); }
+    void TearDown() override { host::reset(virtual_pc(Adapter::ega, 3)); }
 };
 
 TEST_F(Snapshots, FileHoldsModeCursorGlyphsAndAttributes) {
@@ -187,9 +187,9 @@ TEST_F(Snapshots, ShownBufferOfEachKindOfMode) {
                           {Adapter::cga, 2, 0xB800, 80}, {Adapter::cga, 4, 0xB800, 40},
                           {Adapter::ega, 6, 0xB800, 80}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(name(c.adapter)) + " mode " + std::to_string(c.mode));
+        SCOPED_TRACE(std::string(adapter_name(c.adapter)) + " mode " + std::to_string(c.mode));
         qxtest::TempDir fresh;
-        host::Config cfg = config_for(c.adapter, c.mode);
+        host::Config cfg = virtual_pc(c.adapter, c.mode);
         cfg.key_script = "a";
         cfg.snapshot_dir = fresh.path();
         host::reset(cfg);
@@ -221,7 +221,7 @@ TEST_F(Snapshots, ShownPageIsTheSelectedOne) {
 }
 
 TEST_F(Snapshots, NothingIsWrittenWithoutADirectory) {
-    host::Config c = config_for(Adapter::ega, 3);
+    host::Config c = virtual_pc(Adapter::ega, 3);
     c.key_script = "a";
     host::reset(c);
     wait_for_key();

@@ -52,7 +52,7 @@ std::vector<uint64_t> falls(const std::vector<Sample> &s, uint8_t mask) {
 
 class ColourStatus : public ::testing::TestWithParam<Adapter> {
   protected:
-    void SetUp() override { start(GetParam(), 3); }
+    void SetUp() override { boot_virtual_pc(GetParam(), 3); }
 };
 
 TEST_P(ColourStatus, VerticalRetraceComesOnceAFrameFor16Lines) {
@@ -101,7 +101,7 @@ TEST_P(ColourStatus, DisplayEnableFollowsTheLinesOfTheFrame) {
 
 TEST_P(ColourStatus, WaitForVerticalRetraceEndsWithinAFrameFromAnyMoment) {
     for (uint64_t offset = 0; offset < FRAME; offset += 331) {
-        start(GetParam(), 3);
+        boot_virtual_pc(GetParam(), 3);
         for (uint64_t i = 0; i < offset; ++i)
             host::step_clock();
         size_t polls = 0;
@@ -115,7 +115,7 @@ TEST_P(ColourStatus, WaitForVerticalRetraceEndsWithinAFrameFromAnyMoment) {
 
 TEST_P(ColourStatus, HorizontalRetraceWaitEndsWithinALine) {
     for (uint64_t offset = 0; offset < 200 * LINE; offset += 37) {
-        start(GetParam(), 3);
+        boot_virtual_pc(GetParam(), 3);
         for (uint64_t i = 0; i < offset; ++i)
             host::step_clock();
         if (pc_in(0x3DA) & 0x01) continue; /* only waits that start on a displayed line */
@@ -133,11 +133,11 @@ TEST_P(ColourStatus, MonochromeStatusPortIsNotThere) {
 
 INSTANTIATE_TEST_SUITE_P(ColourAdapters, ColourStatus,
                          ::testing::Values(Adapter::cga, Adapter::ega),
-                         [](const auto &info) { return std::string(name(info.param)); });
+                         [](const auto &info) { return std::string(adapter_name(info.param)); });
 
 class MonoStatus : public ::testing::TestWithParam<Adapter> {
   protected:
-    void SetUp() override { start(GetParam(), 7); }
+    void SetUp() override { boot_virtual_pc(GetParam(), 7); }
 };
 
 TEST_P(MonoStatus, ColourStatusPortIsNotThere) {
@@ -160,6 +160,6 @@ TEST_P(MonoStatus, OwnStatusPortShowsHorizontalRetrace) {
 
 INSTANTIATE_TEST_SUITE_P(MonochromeAdapters, MonoStatus,
                          ::testing::Values(Adapter::mda, Adapter::ega_mono),
-                         [](const auto &info) { return std::string(name(info.param)); });
+                         [](const auto &info) { return std::string(adapter_name(info.param)); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/virtual_pc.h"
 
 using qxtest::read_file;
 using qxtest::TempDir;
@@ -107,7 +108,7 @@ TEST(TextFile, AppendKeepsWhatWasThere) {
 }
 
 TEST(Heap, LimitCountsOnlyBlocksInUse) {
-    host::Config config;
+    host::Config config = qxtest::virtual_pc();
     config.memory_limit = 100;
     host::reset(config);
     void *a = qx_alloc(60);
@@ -117,12 +118,12 @@ TEST(Heap, LimitCountsOnlyBlocksInUse) {
     void *b = qx_alloc(100);
     EXPECT_NE(b, nullptr);
     qx_free(b);
-    host::reset(host::Config{});
+    qxtest::boot_virtual_pc();
 }
 
 /* A size near the top of the address space must fail, not wrap round into a small block. */
 TEST(Heap, ImpossibleSizesFail) {
-    host::Config config;
+    host::Config config = qxtest::virtual_pc();
     host::reset(config);
     EXPECT_EQ(qx_alloc(SIZE_MAX), nullptr);
     EXPECT_EQ(qx_alloc(SIZE_MAX - 8), nullptr);
@@ -136,5 +137,5 @@ TEST(Heap, ImpossibleSizesFail) {
     EXPECT_NE(b, nullptr);
     qx_free(a);
     qx_free(b);
-    host::reset(host::Config{});
+    qxtest::boot_virtual_pc();
 }
