@@ -13,9 +13,8 @@ build: deps
 run: build
 	./build/default/kitset/qxkitset
 
-test: deps
-	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
+# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build
 	ctest --preset default -j $(JOBS)
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)

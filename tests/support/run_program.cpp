@@ -5,6 +5,7 @@
 #include "support/run_program.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -37,14 +38,17 @@ RunResult run_program(const std::string &path, const RunOptions &options) {
         std::vector<std::string> env_strings;
         for (char **e = environ; *e; ++e)
             if (std::strncmp(*e, "QX_", 3) != 0) env_strings.emplace_back(*e);
-        for (auto &[k, v] : options.env) env_strings.push_back(k + "=" + v);
+        for (auto &[k, v] : options.env)
+            env_strings.push_back(k + "=" + v);
         std::vector<char *> envp, argv;
-        for (auto &s : env_strings) envp.push_back(s.data());
+        for (auto &s : env_strings)
+            envp.push_back(s.data());
         envp.push_back(nullptr);
         std::string path_copy = path;
         argv.push_back(path_copy.data());
         std::vector<std::string> args = options.args;
-        for (auto &a : args) argv.push_back(a.data());
+        for (auto &a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -67,12 +71,18 @@ RunResult run_program(const std::string &path, const RunOptions &options) {
         fds[n++] = {out_pipe[0], POLLIN, 0};
         fds[n++] = {err_pipe[0], POLLIN, 0};
         if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-        if (poll(fds, (nfds_t)n, 60000) <= 0) break;
+        int ready = poll(fds, (nfds_t)n, 60000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) { /* a minute without a word: hung, so end it instead of waiting for ever */
+            kill(pid, SIGKILL);
+            break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buf[65536];
             ssize_t got = read(fds[i].fd, buf, sizeof buf);
-            if (got > 0) (i == 0 ? result.out : result.err).append(buf, (size_t)got);
+            if (got > 0)
+                (i == 0 ? result.out : result.err).append(buf, (size_t)got);
             else {
                 close(i == 0 ? out_pipe[0] : err_pipe[0]);
                 (i == 0 ? out_pipe[0] : err_pipe[0]) = -1;
@@ -80,9 +90,9 @@ RunResult run_program(const std::string &path, const RunOptions &options) {
             }
         }
         if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t put = (fds[2].revents & POLLOUT)
-                              ? write(in_fd, options.input.data() + written, options.input.size() - written)
-                              : -1;
+            ssize_t put = (fds[2].revents & POLLOUT) ? write(in_fd, options.input.data() + written,
+                                                             options.input.size() - written)
+                                                     : -1;
             if (put > 0) written += (size_t)put;
             if (put < 0 || written == options.input.size()) {
                 close(in_fd);

@@ -21,13 +21,15 @@ struct RunResult {
 struct RunOptions {
     std::vector<std::string> args;
     std::map<std::string, std::string> env; /* added to a clean QX_-free environment */
-    std::string cwd;                         /* empty: the test's own */
-    std::string input;                       /* standard input (a pipe) */
+    std::string cwd;                        /* empty: the test's own */
+    std::string input;                      /* standard input (a pipe) */
 };
 
 /* The path of an executable of the build, e.g. program_path("lpsend/lpsend"). */
 std::string program_path(const std::string &relative);
 
+/* Runs the program to its end. One that writes nothing and does not end for a minute is
+   killed, and the result says so (signal SIGKILL). */
 RunResult run_program(const std::string &path, const RunOptions &options);
 
 std::string read_file(const std::string &path);
