@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
 #include "platform/host/snapshot.h"
 #include "platform/host/video.h"
 #include "support/run_program.h"
+#include "support/snapshot_files.h"
 #include "support/temp_dir.h"
 #include "video_fixture.h"
 
@@ -20,21 +20,8 @@ using host::Adapter;
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> files_in(const std::string &dir) {
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using qxtest::files_in;
+using qxtest::lines_of;
 
 /* A line cut into its UTF-8 characters. */
 std::vector<std::string> split_glyphs(const std::string &s) {
