@@ -1,5 +1,7 @@
 /*
- * Test view of the keyboard: keys can be queued directly, ahead of the script.
+ * Test view of the keyboard: keys can be queued directly. They join the queue behind the keys
+ * of a QX_KEYS script, which is queued whole at reset, and ahead of a script on standard input,
+ * which is read only when the queue runs dry.
  */
 #ifndef QX_HOST_KEYBOARD_H
 #define QX_HOST_KEYBOARD_H
@@ -9,7 +11,7 @@
 #include <functional>
 
 namespace host::keyboard {
-void push_key(uint16_t word);
+void push_key(uint16_t word); /* at the end of the queue */
 std::size_t keys_queued();
 /* Called at every wait for a key (INT 16h 00h, INT 21h 07h) before the key is taken, so that a
    test sees the screen as the user sees it when pressing that key. reset() clears it. */
