@@ -22,8 +22,9 @@ bool write_all(int fd, const char *data, std::size_t length);
 /* Rows and columns; false when the terminal does not say. */
 bool window_size(int fd, int &rows, int &columns);
 
-/* Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8. Not signal safe. The
-   process's own locale stays "C", so that numbers are formatted the same everywhere. */
+/* Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8; for a locale that is not
+   installed, whether its name says UTF-8. Not signal safe. The process's own locale stays
+   "C", so that numbers are formatted the same everywhere. */
 bool locale_is_utf8();
 
 /* How long to wait after an Esc for the rest of a key's sequence, in milliseconds: ESCDELAY

@@ -174,6 +174,13 @@ TEST(TerminalLocale, WithoutUtf8TheGlyphsHaveAsciiStandIns) {
             EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
 }
 
+TEST(TerminalLocale, AUtf8LocaleNotInstalledHereStillShowsTheGlyphs) {
+    Show s = show("3", "tmux-256color", Palette::c256);
+    s.pane.lang = "qx_QX.UTF-8"; /* as a remote login brings it along */
+    ShowRun run(s);
+    EXPECT_EQ(run.settle(), "");
+}
+
 TEST(TerminalSize, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     Show s = show("3", "tmux-256color", Palette::c256);
     s.pane.columns = 60;
