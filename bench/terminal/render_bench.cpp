@@ -64,10 +64,18 @@ const char *kind_name(int kind) {
     return kind == 0 ? "xterm-256color" : kind == 1 ? "tmux-256color" : "xterm-8";
 }
 
-void BM_FullRedraw(benchmark::State &state) {
+/* A renderer for the kind of terminal named by the benchmark's argument, labelled with it. */
+Renderer renderer_for(benchmark::State &state) {
+    const int kind = (int)state.range(0);
     Renderer renderer;
-    renderer.configure(caps_for((int)state.range(0)), true);
+    renderer.configure(caps_for(kind), true);
     renderer.resize(25, 80);
+    state.SetLabel(kind_name(kind));
+    return renderer;
+}
+
+void BM_FullRedraw(benchmark::State &state) {
+    Renderer renderer = renderer_for(state);
     const Frame frame = kit_screen();
     std::string out;
     for (auto _ : state) {
@@ -77,54 +85,48 @@ void BM_FullRedraw(benchmark::State &state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = (double)out.size();
-    state.SetLabel(kind_name((int)state.range(0)));
 }
 BENCHMARK(BM_FullRedraw)->Arg(0)->Arg(1)->Arg(2);
 
-void BM_OneCellChange(benchmark::State &state) {
-    Renderer renderer;
-    renderer.configure(caps_for((int)state.range(0)), true);
-    renderer.resize(25, 80);
+/* Bytes per update of the kit screen, shown once, when change alters it before each update. */
+template <typename Change> void small_updates(benchmark::State &state, Change change) {
+    Renderer renderer = renderer_for(state);
     Frame frame = kit_screen();
     std::string out;
     renderer.render(frame, out);
     size_t bytes = 0, updates = 0;
     for (auto _ : state) {
-        uint16_t &cell = frame.cells[10 * 80 + 30];
-        cell = cell == 0x1F41 ? 0x1F42 : 0x1F41; /* a character typed into a field */
+        change(frame);
         out.clear();
         renderer.render(frame, out);
         bytes += out.size();
         ++updates;
     }
     state.counters["bytes"] = (double)bytes / (double)updates;
-    state.SetLabel(kind_name((int)state.range(0)));
+}
+
+void BM_OneCellChange(benchmark::State &state) {
+    small_updates(state, [](Frame &frame) {
+        uint16_t &cell = frame.cells[10 * 80 + 30];
+        cell = cell == 0x1F41 ? 0x1F42 : 0x1F41; /* a character typed into a field */
+    });
 }
 BENCHMARK(BM_OneCellChange)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_MenuBarMoves(benchmark::State &state) {
-    Renderer renderer;
-    renderer.configure(caps_for((int)state.range(0)), true);
-    renderer.resize(25, 80);
-    Frame frame = kit_screen();
-    std::string out;
-    renderer.render(frame, out);
-    size_t bytes = 0, updates = 0;
     int bar = 12;
-    for (auto _ : state) { /* the highlight goes from one menu line to the next */
-        const int next = bar == 12 ? 14 : 12;
-        for (int c = 22; c <= 57; ++c) {
-            frame.cells[bar * 80 + c] = (uint16_t)(0x1F00 | (frame.cells[bar * 80 + c] & 0xFF));
-            frame.cells[next * 80 + c] = (uint16_t)(0x3000 | (frame.cells[next * 80 + c] & 0xFF));
-        }
-        bar = next;
-        out.clear();
-        renderer.render(frame, out);
-        bytes += out.size();
-        ++updates;
-    }
-    state.counters["bytes"] = (double)bytes / (double)updates;
-    state.SetLabel(kind_name((int)state.range(0)));
+    small_updates(
+        state,
+        [&bar](Frame &frame) { /* the highlight goes to the other menu line */
+                               const int next = bar == 12 ? 14 : 12;
+                               for (int c = 22; c <= 57; ++c) {
+                                   frame.cells[bar * 80 + c] =
+                                       (uint16_t)(0x1F00 | (frame.cells[bar * 80 + c] & 0xFF));
+                                   frame.cells[next * 80 + c] =
+                                       (uint16_t)(0x3000 | (frame.cells[next * 80 + c] & 0xFF));
+                               }
+                               bar = next;
+        });
 }
 BENCHMARK(BM_MenuBarMoves)->Arg(0)->Arg(1)->Arg(2);
 

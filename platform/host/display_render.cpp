@@ -318,6 +318,14 @@ void Renderer::sgr_terminfo(const Pen &to, std::string &out) const {
     if (to.bg != from.bg && to.bg < caps_.bg_colour.size()) out += caps_.bg_colour[to.bg];
 }
 
+Pen Renderer::blank_pen(uint16_t bg) const {
+    /* Only the background of a blank shows: keep the rest of the pen, to change less. */
+    Pen pen = pen_;
+    pen.bg = bg;
+    pen.flags &= (uint8_t) ~(Pen::UNDERLINE | Pen::REVERSE);
+    return pen;
+}
+
 void Renderer::set_pen(const Pen &pen, std::string &out) {
     if (pen == pen_) return;
     if (caps_.ansi)
@@ -371,10 +379,7 @@ void Renderer::render(const Frame &frame, std::string &out) {
                 const int run = last_changed - column + 1;
                 if (run >= 6) {
                     move_to(row, column, out);
-                    Pen erase = pen_;
-                    erase.bg = cell.pen.bg;
-                    erase.flags &= (uint8_t) ~(Pen::UNDERLINE | Pen::REVERSE);
-                    set_pen(erase, out);
+                    set_pen(blank_pen(cell.pen.bg), out);
                     out += "\x1b[";
                     append_number(out, run);
                     out += 'X';
@@ -386,13 +391,7 @@ void Renderer::render(const Frame &frame, std::string &out) {
             }
 
             move_to(row, column, out);
-            Pen pen = cell.pen;
-            if (blank) { /* keep what the pen has; only the background shows */
-                pen = pen_;
-                pen.bg = cell.pen.bg;
-                pen.flags &= (uint8_t) ~(Pen::UNDERLINE | Pen::REVERSE);
-            }
-            set_pen(pen, out);
+            set_pen(blank ? blank_pen(cell.pen.bg) : cell.pen, out);
             put_glyph(cell.glyph, out);
             shown_[row][column] = cell;
         }

@@ -63,6 +63,8 @@ class Renderer {
     void render_notice(const Frame &frame, std::string &out);
     void move_to(int row, int column, std::string &out);
     void set_pen(const Pen &pen, std::string &out);
+    /* The pen for a blank (a space that shows only its background) of background bg. */
+    Pen blank_pen(uint16_t bg) const;
     void put_glyph(uint8_t glyph, std::string &out);
     std::size_t glyph_length(uint8_t glyph) const;
     void sgr_ansi(const Pen &to, std::string &out) const;

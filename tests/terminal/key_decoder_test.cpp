@@ -15,6 +15,14 @@ namespace {
 
 using host::terminal::KeyDecoder;
 
+/* The keys the decoder has ready, in order. */
+std::vector<uint16_t> taken(KeyDecoder &d) {
+    std::vector<uint16_t> words;
+    for (uint16_t w; d.next(w);)
+        words.push_back(w);
+    return words;
+}
+
 std::vector<uint16_t> decode(const std::string &bytes, bool byte_by_byte = false,
                              bool utf8 = true) {
     KeyDecoder d;
@@ -25,10 +33,7 @@ std::vector<uint16_t> decode(const std::string &bytes, bool byte_by_byte = false
     } else {
         d.feed(bytes.data(), bytes.size());
     }
-    std::vector<uint16_t> words;
-    for (uint16_t w; d.next(w);)
-        words.push_back(w);
-    return words;
+    return taken(d);
 }
 
 struct Case {
@@ -199,20 +204,14 @@ TEST(KeyDecoder, ACutOffSequenceIsEscAndTheRestAsTyped) {
     KeyDecoder d;
     d.feed("\x1b[1;5", 5);
     d.expire();
-    std::vector<uint16_t> words;
-    for (uint16_t w; d.next(w);)
-        words.push_back(w);
-    EXPECT_EQ(words, (std::vector<uint16_t>{0x011B, 0x1A5B, 0x0231, 0x273B, 0x0635}));
+    EXPECT_EQ(taken(d), (std::vector<uint16_t>{0x011B, 0x1A5B, 0x0231, 0x273B, 0x0635}));
 }
 
 TEST(KeyDecoder, TwoEscs) {
     KeyDecoder d;
     d.feed("\x1b\x1b", 2);
     d.expire();
-    std::vector<uint16_t> words;
-    for (uint16_t w; d.next(w);)
-        words.push_back(w);
-    EXPECT_EQ(words, (std::vector<uint16_t>{0x011B, 0x011B}));
+    EXPECT_EQ(taken(d), (std::vector<uint16_t>{0x011B, 0x011B}));
 }
 
 TEST(KeyDecoder, Latin1WithoutUtf8) {
@@ -223,10 +222,7 @@ TEST(KeyDecoder, TheTerminalsOwnStringsComeFirst) {
     KeyDecoder d;
     d.set_terminal_sequences({{"\x1b[M", 0x3B00}, {"\x1bOw", 0x4700}});
     d.feed("\x1b[M\x1bOw", 6);
-    std::vector<uint16_t> words;
-    for (uint16_t w; d.next(w);)
-        words.push_back(w);
-    EXPECT_EQ(words, (std::vector<uint16_t>{0x3B00, 0x4700}));
+    EXPECT_EQ(taken(d), (std::vector<uint16_t>{0x3B00, 0x4700}));
     EXPECT_EQ(decode("\x1b[M"), std::vector<uint16_t>{}); /* no key of ours without it */
 }
 

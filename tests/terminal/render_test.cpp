@@ -80,6 +80,10 @@ struct Terminal {
     bool utf8 = true;
 };
 
+void PrintTo(const Terminal &t, std::ostream *os) {
+    *os << t.name;
+}
+
 Terminal terminal(const char *name, TerminalCaps caps, bool utf8 = true) {
     return {name, caps, utf8};
 }

@@ -231,6 +231,7 @@ bool latest_snapshot(const std::string &dir, Snapshot &snapshot, std::string *na
         s.glyphs.push_back(utf8_chars(lines[(size_t)r + 1]));
         std::vector<uint8_t> attributes;
         const std::string &hex = lines[(size_t)r + 27];
+        if (hex.size() != 2 * s.glyphs.back().size()) return false; /* still being written */
         for (size_t i = 0; i + 1 < hex.size(); i += 2)
             attributes.push_back((uint8_t)std::stoul(hex.substr(i, 2), nullptr, 16));
         s.attributes.push_back(attributes);
