@@ -186,13 +186,11 @@ void on_suspend(int) {
 
 /* Under the lock: what the signal handlers asked for. */
 void take_events() {
-    if (d.resized.exchange(false)) {
+    /* A resize while the program was stopped signalled the shell, not us: look again. */
+    const bool resumed = d.resumed.exchange(false);
+    if (d.resized.exchange(false) || resumed) {
         int rows = 25, columns = 80;
         if (terminal::window_size(d.out_fd, rows, columns)) d.renderer.resize(rows, columns);
-        d.renderer.invalidate();
-        d.redraw = true;
-    }
-    if (d.resumed.exchange(false)) {
         d.renderer.invalidate();
         d.redraw = true;
     }

@@ -172,6 +172,27 @@ TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndFgRedraws) {
     EXPECT_EQ(p.finish(), "0");
 }
 
+TEST(TerminalSuspend, AResizeWhileStoppedCountsAfterFg) {
+    /* The resize signal goes to the shell then, not to the stopped program. */
+    ShellPane p;
+    p.start(probe() + " show 3");
+    p.session().keys({"C-z"});
+    ASSERT_TRUE(TmuxSession::wait_for([&] {
+        return !p.full_screen() && p.session().capture_text().find("Stopped") != std::string::npos;
+    }));
+    p.session().resize(60, 20);
+    p.session().type("fg");
+    auto first_line = [&] {
+        const std::string text = p.session().capture_text();
+        return trimmed(text.substr(0, text.find('\n')));
+    };
+    EXPECT_TRUE(TmuxSession::wait_for([&] {
+        return p.full_screen() && first_line() == "80×25 needed (terminal is 60×20)";
+    })) << p.session().capture_text();
+    p.session().keys({"a"});
+    EXPECT_EQ(p.finish(), "0");
+}
+
 TEST(TerminalSuspend, CtrlZWhileReadingKeysWithoutTheScreen) {
     ShellPane p;
     p.start(probe() + " read 2", false);
