@@ -243,12 +243,13 @@ void Renderer::move_to(int row, int column, std::string &out) {
     bool rewrite = false;
     if (pen_row_known_ && pen_row_ == row) {
         if (column == 0) consider("\r");
-        if (caps_.ansi) {
+        if (caps_.ansi && caps_.absolute_column) {
             std::string cha = "\x1b[";
             if (column) append_number(cha, column + 1);
             consider(cha + 'G');
-            if (pen_column_known_ && column > pen_column_) consider(forward(column - pen_column_));
         }
+        if (caps_.ansi && pen_column_known_ && column > pen_column_)
+            consider(forward(column - pen_column_));
         /* Writing the cells in between again is often shortest, if they look the same in the
            current pen. */
         if (pen_column_known_ && column > pen_column_ && column - pen_column_ <= 4) {

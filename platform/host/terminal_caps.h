@@ -18,11 +18,12 @@ struct TerminalCaps {
     /* CSI row;col H, CSI n C/G/X and SGR with 30-37, 90-97, 38;5;n: the display writes these
        itself. Otherwise it uses the terminfo strings below. */
     bool ansi = true;
-    int colours = 8;            /* 0 (none), 8, 16 or 256 */
-    bool bce = false;           /* erased cells take the current background colour */
-    bool can_erase = true;      /* ECH */
-    bool auto_margin = true;    /* writing the last column moves to the next line */
-    bool newline_glitch = true; /* ... only when the next character comes (xenl) */
+    int colours = 8;             /* 0 (none), 8, 16 or 256 */
+    bool bce = false;            /* erased cells take the current background colour */
+    bool can_erase = true;       /* ECH */
+    bool absolute_column = true; /* CHA (hpa), which the VT100 and VT220 lack */
+    bool auto_margin = true;     /* writing the last column moves to the next line */
+    bool newline_glitch = true;  /* ... only when the next character comes (xenl) */
 
     std::string enter; /* alternate screen and keypad transmit mode */
     std::string leave; /* their ends, colours reset, cursor shown */

@@ -98,6 +98,16 @@ TerminalCaps wrapping_at_once(TerminalCaps caps) {
     return caps;
 }
 
+/* The VT100's and VT220's share of ECMA-48: no column address, and the VT100 no erasing of
+   characters. */
+TerminalCaps vt100_like() {
+    TerminalCaps caps = host::terminal::ansi_caps(0);
+    caps.bce = false;
+    caps.can_erase = false;
+    caps.absolute_column = false;
+    return caps;
+}
+
 const Terminal terminals[] = {
     terminal("xterm_256", host::terminal::ansi_caps(256)),
     terminal("xterm_16", host::terminal::ansi_caps(16)),
@@ -105,10 +115,17 @@ const Terminal terminals[] = {
     terminal("no_colour", host::terminal::ansi_caps(0)),
     terminal("no_bce", without_bce(host::terminal::ansi_caps(256))),
     terminal("wraps_at_once", wrapping_at_once(host::terminal::ansi_caps(8))),
+    terminal("vt100", vt100_like()),
     terminal("terminfo_strings_256", terminfo_caps(256)),
     terminal("terminfo_strings_8", terminfo_caps(8)),
     terminal("ascii_locale", host::terminal::ansi_caps(256), false),
 };
+
+/* A 25 x 80 virtual terminal that understands what the caps say, and no more. */
+VirtualTerminal terminal_like(const TerminalCaps &caps) {
+    const bool cha = caps.ansi && caps.absolute_column, ech = caps.ansi && caps.can_erase;
+    return VirtualTerminal(25, 80, caps.bce, caps.auto_margin, caps.newline_glitch, cha, ech);
+}
 
 class RendererOn : public ::testing::TestWithParam<Terminal> {
   protected:
@@ -152,8 +169,7 @@ class RendererOn : public ::testing::TestWithParam<Terminal> {
     int rows = 25, columns = 80;
     Renderer renderer;
     Frame frame;
-    VirtualTerminal vt{25, 80, GetParam().caps.bce, GetParam().caps.auto_margin,
-                       GetParam().caps.newline_glitch};
+    VirtualTerminal vt = terminal_like(GetParam().caps);
 };
 
 TEST_P(RendererOn, EveryUpdateLeavesTheWantedPicture) {

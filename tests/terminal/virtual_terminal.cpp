@@ -8,9 +8,10 @@
 namespace termtest {
 
 VirtualTerminal::VirtualTerminal(int rows, int columns, bool bce, bool auto_margin,
-                                 bool newline_glitch)
+                                 bool newline_glitch, bool absolute_column, bool erase_characters)
     : rows_(rows), columns_(columns), bce_(bce), auto_margin_(auto_margin),
-      newline_glitch_(newline_glitch),
+      newline_glitch_(newline_glitch), absolute_column_(absolute_column),
+      erase_characters_(erase_characters),
       screen_((size_t)rows, std::vector<TermCell>((size_t)columns)) {}
 
 void VirtualTerminal::resize(int rows, int columns) {
@@ -81,6 +82,10 @@ void VirtualTerminal::csi(const std::string &params, char final) {
         }
     }
     auto arg = [&](size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; };
+    if ((final == 'G' && !absolute_column_) || (final == 'X' && !erase_characters_)) {
+        unexpected_.push_back("CSI " + params + final + " (not known to this terminal)");
+        return;
+    }
     switch (final) {
     case 'm':
         apply_sgr(params, pen_);

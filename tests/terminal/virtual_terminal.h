@@ -17,7 +17,10 @@ namespace termtest {
 
 class VirtualTerminal {
   public:
-    VirtualTerminal(int rows, int columns, bool bce, bool auto_margin, bool newline_glitch);
+    /* absolute_column and erase_characters: CSI n G and CSI n X are understood (a VT100 knows
+       neither). */
+    VirtualTerminal(int rows, int columns, bool bce, bool auto_margin, bool newline_glitch,
+                    bool absolute_column = true, bool erase_characters = true);
     void feed(const std::string &bytes);
     /* A new size loses the content: terminals cut or reflow it as they please. */
     void resize(int rows, int columns);
@@ -35,7 +38,7 @@ class VirtualTerminal {
     TermCell erased() const;
 
     int rows_, columns_;
-    bool bce_, auto_margin_, newline_glitch_;
+    bool bce_, auto_margin_, newline_glitch_, absolute_column_, erase_characters_;
     TermScreen screen_;
     TermCell pen_;
     int row_ = 0, column_ = 0;
