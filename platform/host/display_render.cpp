@@ -287,9 +287,11 @@ void Renderer::sgr_ansi(const Pen &to, std::string &out) const {
                                  {Pen::BLINK, "5", "25"},
                                  {Pen::REVERSE, "7", "27"}};
     std::string step, fresh = "0";
+    bool step_possible = true;
     for (const Flag &f : flags) {
         const bool want = to.flags & f.bit, have = pen_.flags & f.bit;
         if (want != have) append_code(step, want ? f.on : f.off);
+        if (have && !want && !caps_.attribute_off) step_possible = false;
         if (want) append_code(fresh, f.on);
     }
     if (to.fg != pen_.fg) append_colour(step, to.fg, false);
@@ -298,7 +300,7 @@ void Renderer::sgr_ansi(const Pen &to, std::string &out) const {
     if (to.bg != Pen::DEFAULT_COLOUR) append_colour(fresh, to.bg, true);
     if (fresh == "0") fresh.clear(); /* CSI m alone resets */
     out += "\x1b[";
-    out += step.size() <= fresh.size() ? step : fresh;
+    out += step_possible && step.size() <= fresh.size() ? step : fresh;
     out += 'm';
 }
 

@@ -157,6 +157,8 @@ bool load_terminal_caps(int fd, TerminalCaps &caps) {
     caps.bce = tigetflag("bce") > 0;
     caps.can_erase = caps.ansi && string_cap("ech");
     caps.absolute_column = caps.ansi && with_parameters("hpa", 9) == "\x1b[10G";
+    /* terminfo has no word for SGR 22 and its kind; the end of underlining stands for them */
+    caps.attribute_off = caps.ansi && cap("rmul") == "\x1b[24m";
     caps.auto_margin = tigetflag("am") > 0;
     caps.newline_glitch = tigetflag("xenl") > 0;
 

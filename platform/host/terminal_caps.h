@@ -22,6 +22,7 @@ struct TerminalCaps {
     bool bce = false;            /* erased cells take the current background colour */
     bool can_erase = true;       /* ECH */
     bool absolute_column = true; /* CHA (hpa), which the VT100 and VT220 lack */
+    bool attribute_off = true;   /* SGR 22, 24, 25, 27 end one rendition (not on a VT100) */
     bool auto_margin = true;     /* writing the last column moves to the next line */
     bool newline_glitch = true;  /* ... only when the next character comes (xenl) */
 

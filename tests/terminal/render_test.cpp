@@ -98,13 +98,14 @@ TerminalCaps wrapping_at_once(TerminalCaps caps) {
     return caps;
 }
 
-/* The VT100's and VT220's share of ECMA-48: no column address, and the VT100 no erasing of
-   characters. */
+/* The VT100's share of ECMA-48: no column address, no erasing of characters, and renditions
+   that end only all together. */
 TerminalCaps vt100_like() {
     TerminalCaps caps = host::terminal::ansi_caps(0);
     caps.bce = false;
     caps.can_erase = false;
     caps.absolute_column = false;
+    caps.attribute_off = false;
     return caps;
 }
 
@@ -124,7 +125,8 @@ const Terminal terminals[] = {
 /* A 25 x 80 virtual terminal that understands what the caps say, and no more. */
 VirtualTerminal terminal_like(const TerminalCaps &caps) {
     const bool cha = caps.ansi && caps.absolute_column, ech = caps.ansi && caps.can_erase;
-    return VirtualTerminal(25, 80, caps.bce, caps.auto_margin, caps.newline_glitch, cha, ech);
+    const bool off = !caps.ansi || caps.attribute_off; /* terminfo's strings are its own */
+    return VirtualTerminal(25, 80, caps.bce, caps.auto_margin, caps.newline_glitch, cha, ech, off);
 }
 
 class RendererOn : public ::testing::TestWithParam<Terminal> {

@@ -4,14 +4,16 @@
 #include "virtual_terminal.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace termtest {
 
 VirtualTerminal::VirtualTerminal(int rows, int columns, bool bce, bool auto_margin,
-                                 bool newline_glitch, bool absolute_column, bool erase_characters)
+                                 bool newline_glitch, bool absolute_column, bool erase_characters,
+                                 bool attribute_off)
     : rows_(rows), columns_(columns), bce_(bce), auto_margin_(auto_margin),
       newline_glitch_(newline_glitch), absolute_column_(absolute_column),
-      erase_characters_(erase_characters),
+      erase_characters_(erase_characters), attribute_off_(attribute_off),
       screen_((size_t)rows, std::vector<TermCell>((size_t)columns)) {}
 
 void VirtualTerminal::resize(int rows, int columns) {
@@ -88,6 +90,12 @@ void VirtualTerminal::csi(const std::string &params, char final) {
     }
     switch (final) {
     case 'm':
+        if (!attribute_off_) {
+            for (const char *off : {"22", "24", "25", "27"}) {
+                if ((";" + params + ";").find(std::string(";") + off + ";") != std::string::npos)
+                    unexpected_.push_back("SGR " + params + " (not known to this terminal)");
+            }
+        }
         apply_sgr(params, pen_);
         return;
     case 'H':

@@ -17,10 +17,11 @@ namespace termtest {
 
 class VirtualTerminal {
   public:
-    /* absolute_column and erase_characters: CSI n G and CSI n X are understood (a VT100 knows
-       neither). */
+    /* absolute_column, erase_characters, attribute_off: CSI n G, CSI n X and SGR 22, 24, 25
+       and 27 are understood (a VT100 knows none of them). */
     VirtualTerminal(int rows, int columns, bool bce, bool auto_margin, bool newline_glitch,
-                    bool absolute_column = true, bool erase_characters = true);
+                    bool absolute_column = true, bool erase_characters = true,
+                    bool attribute_off = true);
     void feed(const std::string &bytes);
     /* A new size loses the content: terminals cut or reflow it as they please. */
     void resize(int rows, int columns);
@@ -38,7 +39,7 @@ class VirtualTerminal {
     TermCell erased() const;
 
     int rows_, columns_;
-    bool bce_, auto_margin_, newline_glitch_, absolute_column_, erase_characters_;
+    bool bce_, auto_margin_, newline_glitch_, absolute_column_, erase_characters_, attribute_off_;
     TermScreen screen_;
     TermCell pen_;
     int row_ = 0, column_ = 0;
