@@ -87,6 +87,7 @@ namespace console { /* standard output and error, held while the display owns th
 void reset(const Config &config);
 void write(int fd, const char *text, std::size_t length);
 void flush_held(); /* writes what was held; called once the display has given the terminal back */
+int output_error(); /* errno of the first failed write to standard output, or 0 */
 } // namespace console
 
 } // namespace host

@@ -101,7 +101,7 @@ void int21(pc_regs &r) {
             break;
         }
         uint16_t w = keyboard::take_key();
-        if (reg_lo(w) == 0 || reg_lo(w) == 0xE0) pending = reg_hi(w);
+        if (reg_lo(w) == 0) pending = reg_hi(w);
         r.ax = reg_pair(reg_hi(r.ax), pending >= 0 ? 0 : reg_lo(w));
         break;
     }

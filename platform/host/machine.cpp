@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "platform/host/devices.h"
@@ -24,8 +25,12 @@ uint64_t monotonic_ns() {
     return (uint64_t)duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool in_video_segments(uint32_t address) { return address >= 0xA0000 && address < 0xC0000; }
-bool in_data_area(uint32_t address) { return address >= 0x400 && address < 0x500; }
+bool in_video_segments(uint32_t address) {
+    return address >= 0xA0000 && address < 0xC0000;
+}
+bool in_data_area(uint32_t address) {
+    return address >= 0x400 && address < 0x500;
+}
 
 void record(TraceEvent::Kind kind, uint8_t width, uint32_t where, uint16_t value) {
     Machine &m = the_machine;
@@ -44,7 +49,9 @@ void after_video_write() {
 
 } // namespace
 
-Machine &machine() { return the_machine; }
+Machine &machine() {
+    return the_machine;
+}
 
 void reset(const Config &config) {
     Machine &m = the_machine;
@@ -115,6 +122,15 @@ void shutdown() {
     console::flush_held();
 }
 
+void finish(int exit_code) {
+    shutdown();
+    if (int err = console::output_error()) {
+        std::fprintf(stderr, "qx: standard output: %s\n", std::strerror(err));
+        if (exit_code == 0) exit_code = 1;
+    }
+    std::exit(exit_code);
+}
+
 void fail(int exit_code, const char *message) {
     shutdown();
     std::fprintf(stderr, "qx: %s\n", message);
@@ -129,12 +145,23 @@ using namespace host;
 void pc_int(uint8_t n, pc_regs *r) {
     step_clock();
     switch (n) {
-    case 0x10: video::int10(*r); break;
-    case 0x16: keyboard::int16(*r); break;
-    case 0x17: printer::int17(*r); break;
-    case 0x1A: rtc::int1a(*r); break;
-    case 0x21: dos::int21(*r); break;
-    default: break; /* no handler: the vector points at an IRET */
+    case 0x10:
+        video::int10(*r);
+        break;
+    case 0x16:
+        keyboard::int16(*r);
+        break;
+    case 0x17:
+        printer::int17(*r);
+        break;
+    case 0x1A:
+        rtc::int1a(*r);
+        break;
+    case 0x21:
+        dos::int21(*r);
+        break;
+    default:
+        break; /* no handler: the vector points at an IRET */
     }
 }
 
@@ -203,6 +230,10 @@ void pc_sti(void) {
     record(TraceEvent::sti, 1, 0, 0);
 }
 
-uint16_t pc_load_flags(uint16_t value) { return cpu::load_flags(machine().config.cpu, value); }
+uint16_t pc_load_flags(uint16_t value) {
+    return cpu::load_flags(machine().config.cpu, value);
+}
 
-int pc_push_sp_decrements(void) { return cpu::push_sp_decrements(machine().config.cpu) ? 1 : 0; }
+int pc_push_sp_decrements(void) {
+    return cpu::push_sp_decrements(machine().config.cpu) ? 1 : 0;
+}

@@ -24,10 +24,10 @@ constexpr uint64_t VIRTUAL_STEP = 1;
 struct TraceEvent {
     enum Kind : uint8_t { port_in, port_out, mem_read, mem_write, cli, sti };
     Kind kind;
-    uint8_t width;   /* 1 or 2 bytes (memory), 1 for ports */
-    uint32_t where;  /* port number, or linear address (segment * 16 + offset) */
-    uint16_t value;  /* the value read or written */
-    uint64_t time;   /* machine time in timer clocks */
+    uint8_t width;  /* 1 or 2 bytes (memory), 1 for ports */
+    uint32_t where; /* port number, or linear address (segment * 16 + offset) */
+    uint16_t value; /* the value read or written */
+    uint64_t time;  /* machine time in timer clocks */
 };
 
 struct Machine {
@@ -59,7 +59,9 @@ uint64_t now();
 void step_clock();
 
 /* Direct memory access for the devices and tests: no trace, no clock step. */
-inline uint8_t *linear(uint32_t address) { return &machine().memory[address & 0xFFFFF]; }
+inline uint8_t *linear(uint32_t address) {
+    return &machine().memory[address & 0xFFFFF];
+}
 inline uint32_t linear_address(uint16_t seg, uint16_t off) {
     return ((uint32_t)seg << 4) + off;
 }
@@ -73,6 +75,11 @@ void stop_trace();
 /* Runs everything that must happen when the program ends, however it ends: the last snapshot,
    the speaker silenced, the terminal restored, held console output written. Idempotent. */
 void shutdown();
+
+/* Ends the program with its exit code, after the shutdown. Output that could not be written to
+   standard output (a full disk, a closed terminal) is reported on standard error, as Linux tools
+   do, and a program that would have ended with 0 ends with 1 instead. */
+[[noreturn]] void finish(int exit_code);
 
 /* Ends the program now with the message "qx: <message>" on standard error. */
 [[noreturn]] void fail(int exit_code, const char *message);

@@ -12,5 +12,5 @@ int main(int argc, char **argv) {
     host::reset(host::config_from_environment());
     std::atexit(host::shutdown);
     host::install_signal_handlers();
-    return program_main(argc, argv);
+    host::finish(program_main(argc, argv));
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/host/devices.h"
 #include "platform/host/machine.h"
@@ -94,7 +95,7 @@ void qx_free(void *block) {
 }
 
 void qx_exit(int code) {
-    std::exit(code);
+    host::finish(code);
 }
 
 /* Text files. */
@@ -195,6 +196,10 @@ int text_close(text_file *f) {
 
 int file_rename(const char *from, const char *to) {
     return std::rename(from, to) == 0 ? 0 : -1;
+}
+
+int file_is_read_only(const char *name) {
+    return access(name, F_OK) == 0 && access(name, W_OK) != 0 ? 1 : 0;
 }
 
 int file_remove(const char *name) {

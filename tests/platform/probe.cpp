@@ -3,6 +3,7 @@
  * through the BIOS or DOS and prints them, so that the configuration, the key script and the
  * ways out can be checked from outside.
  */
+#include <signal.h>
 #include <string.h>
 
 #include "platform/pc.h"
@@ -29,6 +30,15 @@ int program_main(int argc, char **argv) {
             pc_int(0x21, &r);
             con_printf("%02x\n", reg_lo(r.ax));
         }
+    }
+    if (!strcmp(what, "print")) { /* a line on standard output, then a normal end */
+        con_printf("QUORAX\n");
+        return 0;
+    }
+    if (!strcmp(what, "hangup")) { /* the terminal goes away, then the program carries on */
+        raise(SIGHUP);
+        con_printf("still here\n");
+        return 0;
     }
     if (!strcmp(what, "exit")) {
         pc_regs r = {};

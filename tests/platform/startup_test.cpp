@@ -4,6 +4,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "support/run_program.h"
 
 using qxtest::run_program;
@@ -76,9 +78,10 @@ TEST(Startup, ScriptOnStandardInputWhenNoneIsSet) {
 TEST(Startup, DosInputGivesExtendedKeysAsTwoBytes) {
     RunOptions o;
     o.args = {"dos"};
-    o.env = {{"QX_KEYS", "R Ins PgDn"}};
+    /* 0x00E0 is the character E0h typed on the numeric pad with Alt: one byte, not a prefix. */
+    o.env = {{"QX_KEYS", "R Ins PgDn 0x00e0"}};
     auto r = run_program(probe(), o);
-    EXPECT_EQ(r.out, "52\n00\n52\n00\n51\n");
+    EXPECT_EQ(r.out, "52\n00\n52\n00\n51\ne0\n");
     EXPECT_EQ(r.err, "qx: no more keys\n");
     EXPECT_EQ(r.exit_code, 125);
 }
@@ -87,4 +90,27 @@ TEST(Startup, DosProgramEndCarriesTheExitCode) {
     RunOptions o;
     o.args = {"exit"};
     EXPECT_EQ(run_program(probe(), o).exit_code, 7);
+}
+
+TEST(Startup, OutputThatCannotBeWrittenIsAnError) {
+    RunOptions o;
+    o.args = {"print"};
+    o.output_file = "/dev/full";
+    auto r = run_program(probe(), o);
+    EXPECT_EQ(r.err, "qx: standard output: No space left on device\n");
+    EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST(Startup, SignalsIgnoredAtStartStayIgnored) {
+    RunOptions o;
+    o.args = {"hangup"};
+    auto killed = run_program(probe(), o);
+    EXPECT_EQ(killed.signal, SIGHUP);
+    EXPECT_EQ(killed.out, "");
+
+    o.ignored_signals = {SIGHUP}; /* as nohup starts it */
+    auto kept = run_program(probe(), o);
+    EXPECT_EQ(kept.signal, 0);
+    EXPECT_EQ(kept.out, "still here\n");
+    EXPECT_EQ(kept.exit_code, 0);
 }

@@ -30,7 +30,14 @@ RunResult run_program(const std::string &path, const RunOptions &options) {
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
         dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
+        int out_fd = out_pipe[1];
+        if (!options.output_file.empty()) {
+            out_fd = open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out_fd < 0) _exit(126);
+        }
+        dup2(out_fd, 1);
+        for (int sig : options.ignored_signals)
+            signal(sig, SIG_IGN);
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);

@@ -23,6 +23,8 @@ struct RunOptions {
     std::map<std::string, std::string> env; /* added to a clean QX_-free environment */
     std::string cwd;                        /* empty: the test's own */
     std::string input;                      /* standard input (a pipe) */
+    std::string output_file;                /* non-empty: standard output goes to this file */
+    std::vector<int> ignored_signals;       /* started with these signals ignored (nohup, &) */
 };
 
 /* The path of an executable of the build, e.g. program_path("lpsend/lpsend"). */
