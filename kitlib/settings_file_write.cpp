@@ -30,6 +30,10 @@ static bool write_lines(text_file *f) {
 }
 
 bool write_kit_settings(void) {
+    /* Writing the file in place would fail on a read-only QXKIT.INI; replacing it by a rename
+       would not, and would quietly undo the user's protection. */
+    if (file_is_read_only(SETTINGS_FILE_NAME)) return false;
+
     text_file *f = text_create(SCRATCH_FILE_NAME);
     if (!f) return false;
 

@@ -52,5 +52,7 @@ int text_close(text_file *f);
 /* Whole files by name: 0 on success, -1 on failure. */
 int file_rename(const char *from, const char *to);
 int file_remove(const char *name);
+/* 1 when the file exists and may not be written (read-only), else 0. */
+int file_is_read_only(const char *name);
 
 #endif

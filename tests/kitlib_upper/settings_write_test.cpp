@@ -112,34 +112,48 @@ TEST_F(WriteSettings, DirectoryInPlaceOfTheScratchFile) {
     EXPECT_EQ(read_file("QXKIT.INI"), OLD_FILE);
 }
 
+/* Saves as an ordinary user (in a child process when the test runs as root, since root may
+   write anywhere) and expects the save to fail. */
+void expect_save_refused_to_ordinary_user() {
+    if (geteuid() != 0) {
+        EXPECT_FALSE(write_kit_settings());
+        return;
+    }
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "running as root and there is no user nobody";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(77);
+        _exit(write_kit_settings() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "running as root and cannot drop to nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "write_kit_settings gave true";
+}
+
 TEST_F(WriteSettings, DirectoryWithoutWritePermission) {
     write_file("QXKIT.INI", OLD_FILE);
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     kit_settings = edited();
-    if (geteuid() != 0) {
-        EXPECT_FALSE(write_kit_settings());
-    } else {
-        /* Root writes anywhere: save as an ordinary user in a child process instead. */
-        const passwd *nobody = getpwnam("nobody");
-        if (!nobody) GTEST_SKIP() << "running as root and there is no user nobody";
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(77);
-            if (access(".", W_OK) == 0) _exit(78); /* still allowed to write */
-            _exit(write_kit_settings() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "running as root and cannot drop to nobody";
-        if (WEXITSTATUS(status) == 78) GTEST_SKIP() << "nobody may write the directory here";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "write_kit_settings gave true";
-    }
+    expect_save_refused_to_ordinary_user();
     chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(read_file("QXKIT.INI"), OLD_FILE);
     EXPECT_EQ(names(), std::vector<std::string>{"QXKIT.INI"});
     EXPECT_EQ(describe(kit_settings), describe(edited()));
+}
+
+TEST_F(WriteSettings, ReadOnlyFileIsNotReplaced) {
+    write_file("QXKIT.INI", OLD_FILE);
+    ASSERT_EQ(chmod("QXKIT.INI", 0444), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0); /* the directory itself may be written */
+    kit_settings = edited();
+    expect_save_refused_to_ordinary_user();
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(read_file("QXKIT.INI"), OLD_FILE);
+    EXPECT_EQ(names(), std::vector<std::string>{"QXKIT.INI"});
 }
 
 } // namespace
