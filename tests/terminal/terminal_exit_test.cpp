@@ -128,7 +128,9 @@ class TerminalSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(TerminalSignal, RestoresTheTerminalAndDiesOfTheSignal) {
     ShellPane p;
-    p.start(probe() + " wait");
+    /* In a sanitizer build the host hands a crash signal on to the sanitizer's own report;
+       here it is to end the program as it would without one. */
+    p.start("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\" " + probe() + " wait");
     const int pid = p.session().child_pid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, GetParam().signal), 0);
