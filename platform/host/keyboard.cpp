@@ -47,9 +47,11 @@ bool fill(bool wait) {
     return false;
 }
 
-void about_to_wait() {
+/* A wait shows the screen at once; a question whether a key is waiting only at the display's
+   frame rate, since a program may ask it in a loop while it draws. */
+void about_to_wait(bool blocking) {
     snapshot::on_key_wait();
-    display::refresh(true);
+    display::refresh(blocking);
 }
 
 } // namespace
@@ -74,7 +76,7 @@ std::size_t keys_queued() { return queue.size(); }
 void on_wait_for_key(std::function<void()> hook) { wait_hook = std::move(hook); }
 
 uint16_t take_key() {
-    about_to_wait();
+    about_to_wait(true);
     if (wait_hook) wait_hook();
     if (!fill(true)) fail(125, "no more keys");
     uint16_t word = queue.front();
@@ -86,7 +88,7 @@ void int16(pc_regs &r) {
     switch (reg_hi(r.ax)) {
     case 0x00: r.ax = take_key(); break;
     case 0x01:
-        about_to_wait();
+        about_to_wait(false);
         if (fill(false)) {
             r.ax = queue.front();
             r.flags &= (uint16_t)~0x0040; /* ZF clear: a key is waiting */
