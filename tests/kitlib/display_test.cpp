@@ -8,6 +8,7 @@
 #include "kitlib/screen.h"
 #include "kitlib/settings.h"
 #include "platform/host/video.h"
+#include "support/virtual_pc.h"
 
 using namespace screentest;
 
@@ -33,20 +34,6 @@ struct DetectCase {
     int start_mode;
     int chosen_mode;
 };
-
-std::string adapter_name(host::Adapter a) {
-    switch (a) {
-    case host::Adapter::mda:
-        return "mda";
-    case host::Adapter::cga:
-        return "cga";
-    case host::Adapter::ega:
-        return "ega";
-    case host::Adapter::ega_mono:
-        return "ega_mono";
-    }
-    return "?";
-}
 
 class Detection : public ::testing::TestWithParam<DetectCase> {};
 
@@ -90,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{host::Adapter::ega, 6, 3}, DetectCase{host::Adapter::ega, 7, 3},
         DetectCase{host::Adapter::ega_mono, 7, 7}, DetectCase{host::Adapter::ega_mono, 3, 7}),
     [](const auto &info) {
-        return adapter_name(info.param.adapter) + "_mode" + std::to_string(info.param.start_mode);
+        return std::string(qxtest::adapter_name(info.param.adapter)) + "_mode" +
+               std::to_string(info.param.start_mode);
     });
 
 TEST(GetVideoMode, GivesTheModeAndKeepsTheColumnCount) {

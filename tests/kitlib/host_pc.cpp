@@ -8,18 +8,12 @@
 #include "kitlib/screen.h"
 #include "kitlib/settings.h"
 #include "platform/pc.h"
+#include "support/virtual_pc.h"
 
 namespace screentest {
 
 void boot(host::Adapter adapter, int start_mode) {
-    host::Config config;
-    config.adapter = adapter;
-    config.start_mode = start_mode;
-    config.clock = host::ClockKind::virtual_;
-    config.key_script = std::string(); /* scripted: never reads the terminal */
-    config.screen = host::ScreenKind::none;
-    config.speaker = host::SpeakerKind::none;
-    host::reset(config);
+    qxtest::boot_virtual_pc(adapter, start_mode);
     kit_settings = kit_settings_record{};
 }
 

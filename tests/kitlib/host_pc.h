@@ -17,7 +17,8 @@
 
 namespace screentest {
 
-/* Resets the machine (virtual clock, no keys queued) and the library's settings to zero. */
+/* Resets the machine to the shared test machine (support/virtual_pc.h) on this adapter and
+   start mode, and the library's settings to zero. */
 void boot(host::Adapter adapter, int start_mode);
 /* boot, then detect_display, then snow control as given. */
 void boot_detected(host::Adapter adapter, int start_mode, bool no_snow);

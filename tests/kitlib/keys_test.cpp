@@ -10,6 +10,7 @@
 #include "platform/host/key_script.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/video.h"
+#include "support/virtual_pc.h"
 
 using namespace screentest;
 
@@ -55,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 /* The key script names give the words the tests above assume. */
 TEST(KeyCodes, ScriptedKeysArriveAsKeyCodes) {
-    host::Config config;
-    config.clock = host::ClockKind::virtual_;
+    host::Config config = qxtest::virtual_pc();
     config.key_script = "Up a Ctrl+PgUp Enter";
     host::reset(config);
     EXPECT_EQ(read_key(), KEY_UP);
