@@ -1,6 +1,6 @@
 /*
- * Shared set-up of the timer and speaker tests: a machine on the virtual clock with a chosen
- * start tick count, and the few port sequences the tests repeat.
+ * Shared set-up of the timer and speaker tests (the twotone tests use it too): the test machine
+ * with a chosen start tick count, and the few port sequences the tests repeat.
  */
 #ifndef QX_TESTS_HOST_TIMER_FIXTURE_H
 #define QX_TESTS_HOST_TIMER_FIXTURE_H
@@ -10,15 +10,13 @@
 #include "platform/host/config.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
+#include "support/virtual_pc.h"
 
 namespace timertest {
 
+/* The shared test machine (support/virtual_pc.h), starting at this tick count. */
 inline host::Config virtual_machine(uint32_t start_ticks = 0) {
-    host::Config c;
-    c.clock = host::ClockKind::virtual_;
-    c.key_script = "";
-    c.screen = host::ScreenKind::none;
-    c.speaker = host::SpeakerKind::none;
+    host::Config c = qxtest::virtual_pc();
     c.start_ticks = start_ticks;
     return c;
 }
