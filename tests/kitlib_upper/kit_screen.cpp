@@ -12,6 +12,7 @@
 #include "platform/host/keyboard.h"
 #include "platform/host/machine.h"
 #include "platform/host/video.h"
+#include "support/virtual_pc.h"
 
 namespace kittest {
 
@@ -67,13 +68,7 @@ std::string screen_diff(const Screen &got, const Screen &want) {
 
 void KitScreen::restart() {
     clear_waits();
-    host::Config config;
-    config.adapter = host::Adapter::ega;
-    config.start_mode = 3;
-    config.clock = host::ClockKind::virtual_;
-    config.key_script = ""; /* the keyboard reads only what the test queues */
-    config.screen = host::ScreenKind::none;
-    host::reset(config);
+    qxtest::boot_virtual_pc(host::Adapter::ega, 3);
 
     /* The order of a kit program's start-up. */
     detect_display();

@@ -1,9 +1,9 @@
 /*
- * A fresh host PC for each test of the kit screen library's dialogs: an EGA with a colour
- * screen in mode 3, the virtual clock, a scripted keyboard with nothing queued, the kit's
- * default colours, and a recognisable background on every cell so that a test can tell whether
- * the screen came back exactly. Each wait for a key records the screen the user would see then;
- * a test that needs the order of drawing takes the traced cell stores between the waits instead.
+ * A fresh host PC for each test of the kit screen library's dialogs: the shared test machine
+ * (support/virtual_pc.h) as an EGA with a colour screen in mode 3, the kit's default colours, and a
+ * recognisable background on every cell so that a test can tell whether the screen came back
+ * exactly. Each wait for a key records the screen the user would see then; a test that needs the
+ * order of drawing takes the traced cell stores between the waits instead.
  */
 #ifndef QX_TESTS_KITLIB_UPPER_KIT_SCREEN_H
 #define QX_TESTS_KITLIB_UPPER_KIT_SCREEN_H
