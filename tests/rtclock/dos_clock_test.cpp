@@ -10,6 +10,7 @@
 
 #include "platform/host/keyboard.h"
 #include "platform/host/machine.h"
+#include "support/virtual_pc.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ DosNow dos_now() {
 }
 
 void reset_to(std::optional<host::DosDate> date, std::optional<host::DosTime> time) {
-    host::Config config;
-    config.clock = host::ClockKind::virtual_;
+    host::Config config = qxtest::virtual_pc();
     config.dos_date = date;
     config.dos_time = time;
     host::reset(config);

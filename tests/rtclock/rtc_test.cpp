@@ -14,6 +14,7 @@
 #include "platform/host/rtc.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/virtual_pc.h"
 
 using host::rtc::CivilTime;
 using host::rtc::ClockFile;
@@ -141,8 +142,7 @@ class ClockService : public ::testing::Test {
     std::string clock = dir.file("CMOS");
 
     void reset_to(const std::string &cmos) {
-        host::Config config;
-        config.clock = host::ClockKind::virtual_;
+        host::Config config = qxtest::virtual_pc();
         config.cmos = cmos;
         host::reset(config);
     }
