@@ -1,6 +1,6 @@
 /*
  * Reading back what the host PC left in QX_SNAPSHOTS: the files in the order they were written
- * (their names count up), and a file's text as its lines.
+ * (their names count up), their texts in that order, and a text as its lines.
  */
 #ifndef QX_TESTS_SNAPSHOT_FILES_H
 #define QX_TESTS_SNAPSHOT_FILES_H
@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace qxtest {
 
@@ -29,6 +31,14 @@ inline std::vector<std::string> files_in(const std::string &dir) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+/* The text of every file in a directory, in the order taken. */
+inline std::vector<std::string> snapshot_texts(const std::string &dir) {
+    std::vector<std::string> texts;
+    for (const std::string &name : files_in(dir))
+        texts.push_back(read_file(dir + "/" + name));
+    return texts;
 }
 
 } // namespace qxtest
