@@ -5,21 +5,14 @@
  */
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/run_program.h"
+#include "support/snapshot_files.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 struct DemoRun {
     qxtest::RunResult result;
@@ -34,13 +27,8 @@ DemoRun run_demo(const std::string &keys, const std::string &adapter) {
                    {"QX_ADAPTER", adapter}, {"QX_SPEAKER", "none"}};
     DemoRun run;
     run.result = qxtest::run_program(qxtest::program_path("tests/kitdemo/kitdemo"), options);
-    for (int i = 1;; ++i) {
-        char name[16];
-        snprintf(name, sizeof name, "%04d.txt", i);
-        std::string path = dir.file(name);
-        if (!std::filesystem::exists(path)) break;
-        run.snapshots.push_back(lines_of(qxtest::read_file(path)));
-    }
+    for (const std::string &text : qxtest::snapshot_texts(dir.path()))
+        run.snapshots.push_back(qxtest::lines_of(text));
     return run;
 }
 
