@@ -3,8 +3,9 @@
  */
 #include "kitset_run.h"
 
-#include <algorithm>
 #include <filesystem>
+
+#include "support/snapshot_files.h"
 
 namespace kitset_test {
 
@@ -28,12 +29,8 @@ KitsetRun KitsetTest::run(const std::string &keys, const Env &env) {
 
     KitsetRun run;
     run.result = qxtest::run_program(qxtest::program_path("kitset/qxkitset"), options);
-    std::vector<std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(snapshot_dir))
-        files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    for (const auto &file : files)
-        run.snapshots.push_back(parse_snapshot(qxtest::read_file(file)));
+    for (const std::string &text : qxtest::snapshot_texts(snapshot_dir))
+        run.snapshots.push_back(parse_snapshot(text));
     return run;
 }
 
