@@ -9,6 +9,7 @@
 #include "rtclock/rtclock.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/virtual_pc.h"
 
 using qxtest::read_file;
 using qxtest::TempDir;
@@ -29,7 +30,7 @@ TEST(ProcessorClass, EachProcessorGivesItsClass) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        host::Config config;
+        host::Config config = qxtest::virtual_pc();
         config.cpu = c.cpu;
         host::reset(config);
         int found = processor_class();
@@ -64,8 +65,7 @@ TEST(SetClock, DropsTheHundredthsOfTheDosTime) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.after);
         write_file(clock, "19 95 12 21 14 05 09\n");
-        host::Config config;
-        config.clock = host::ClockKind::virtual_;
+        host::Config config = qxtest::virtual_pc();
         config.cmos = clock;
         config.dos_date = c.date;
         config.dos_time = c.time;
