@@ -16,6 +16,7 @@
 #include "kitset/setup_state.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/machine.h"
+#include "support/virtual_pc.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ class UnusedEntry : public ::testing::TestWithParam<int> {
     std::vector<Cells> waits;
 
     void SetUp() override {
-        host::Config config;
-        config.adapter = host::Adapter::ega;
-        config.start_mode = 3;
-        config.clock = host::ClockKind::virtual_;
-        config.key_script = "";
-        config.screen = host::ScreenKind::none;
-        host::reset(config);
+        qxtest::boot_virtual_pc(host::Adapter::ega, 3);
         detect_display();
         set_display_type(kit_settings.display_type);
         set_default_colours(kit_settings.display_type);
