@@ -103,7 +103,7 @@ TEST(Benchmark, TheWorkloadRunsInADosBlockThatIsGivenBackAfterwards) {
     EXPECT_EQ(largest_free_block(), all);
     /* The block began at the arena's first paragraph and kept the image when freed. */
     size_t size = (size_t)(workload_image_end - workload_image);
-    EXPECT_EQ(std::memcmp(host::linear(0x10000), workload_image, size), 0);
+    EXPECT_EQ(std::memcmp(host::memory_at(0x10000), workload_image, size), 0);
 }
 
 TEST(Benchmark, WithoutMemoryForTheWorkloadNothingIsMeasured) {

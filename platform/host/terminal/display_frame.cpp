@@ -21,7 +21,7 @@ void capture_frame(Frame &frame) {
     const uint32_t start = video::shown_buffer();
     const std::size_t bytes = (std::size_t)ROWS * frame.columns * 2;
     if (std::endian::native == std::endian::little && start + bytes <= 0x100000) {
-        std::memcpy(frame.cells, linear(start), bytes);
+        std::memcpy(frame.cells, memory_at(start), bytes);
     } else {
         for (std::size_t i = 0; i < bytes / 2; ++i)
             frame.cells[i] = read_word(start + 2 * i);

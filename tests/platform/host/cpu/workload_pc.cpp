@@ -22,7 +22,7 @@ void boot_workload_pc(host::Cpu cpu, std::optional<uint64_t> hz, host::ClockKind
     c.cpu_hz = hz;
     c.clock = clock;
     host::reset(c);
-    std::memcpy(host::linear(host::linear_address(WORKLOAD_SEGMENT, 0)), workload_image,
+    std::memcpy(host::memory_at(host::linear_address(WORKLOAD_SEGMENT, 0)), workload_image,
                 workload_size());
 }
 

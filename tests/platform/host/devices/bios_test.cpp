@@ -204,7 +204,7 @@ TEST_P(Bios, FortyColumnRowsAreFortyCellsLong) {
 
 TEST_P(Bios, BiosReadsModeAndColumnsFromTheDataArea) {
     /* Like the IBM BIOS, 0Fh answers what the data area holds. */
-    *host::linear(bios_data_address(BDA_MODE)) = 0x02;
+    *host::memory_at(bios_data_address(BDA_MODE)) = 0x02;
     pc_regs r = int10(0x0F00);
     EXPECT_EQ(reg_lo(r.ax), 0x02);
     EXPECT_EQ(reg_hi(r.ax), 80);

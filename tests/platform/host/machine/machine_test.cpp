@@ -31,17 +31,17 @@ TEST_F(Machine, MemoryIsAddressedBySegmentAndOffsetLittleEndian) {
     /* The interrupt vector table at 0000h is memory like any other. */
     pc_pokew(0x0000, 0x0040, 0xF065);
     EXPECT_EQ(pc_peekw(0x0000, 0x0040), 0xF065);
-    EXPECT_EQ(*host::linear(0x40), 0x65);
+    EXPECT_EQ(*host::memory_at(0x40), 0x65);
 }
 
 TEST_F(Machine, AResetLeavesMemoryAsTheFirstResetDidHoweverMuchWasWritten) {
-    const std::vector<uint8_t> first(host::linear(0), host::linear(0) + 0x100000);
+    const std::vector<uint8_t> first(host::memory_at(0), host::memory_at(0) + 0x100000);
     for (uint32_t a = 0; a < 0x100000; ++a)
-        *host::linear(a) = (uint8_t)(a % 255 + 1); /* no byte left 0 */
+        *host::memory_at(a) = (uint8_t)(a % 255 + 1); /* no byte left 0 */
     qxtest::boot_virtual_pc();
     std::size_t differing = 0;
     for (uint32_t a = 0; a < 0x100000; ++a)
-        differing += *host::linear(a) != first[a];
+        differing += *host::memory_at(a) != first[a];
     EXPECT_EQ(differing, 0u);
     /* What the devices set up at reset is little; the rest is zero. */
     EXPECT_LT(0x100000 - (std::size_t)std::count(first.begin(), first.end(), 0), 0x10000u);
@@ -59,7 +59,7 @@ TEST_F(Machine, EveryAccessTakesOneStepOfTheVirtualClock) {
     pc_int(0x7F, &r);
     EXPECT_EQ(host::now() - t0, 7 * host::VIRTUAL_STEP);
     /* Direct access for devices and tests takes no time. */
-    *host::linear(0x500) = 1;
+    *host::memory_at(0x500) = 1;
     host::read_word(0x500);
     EXPECT_EQ(host::now() - t0, 7 * host::VIRTUAL_STEP);
 }
