@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bios_data.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 #include "support/virtual_pc.h"
@@ -73,8 +74,8 @@ TEST_F(Machine, TraceHoldsPortsInterruptFlagAndScreenAccessesInOrder) {
     host::start_trace();
     pc_out(0x80, 0x12);
     pc_pokew(0xB800, 0x0002, 0x0741);
-    pc_peek(0x0040, 0x0049);    /* the data area is no screen access */
-    pc_poke(0x2000, 0x0000, 9); /* nor is ordinary memory */
+    pc_peek(BIOS_DATA_SEGMENT, BDA_MODE); /* the data area is no screen access */
+    pc_poke(0x2000, 0x0000, 9);           /* nor is ordinary memory */
     pc_cli();
     uint8_t status = pc_in(0x3DA);
     pc_sti();
