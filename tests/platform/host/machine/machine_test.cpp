@@ -36,16 +36,17 @@ TEST_F(Machine, MemoryIsAddressedBySegmentAndOffsetLittleEndian) {
 }
 
 TEST_F(Machine, AResetLeavesMemoryAsTheFirstResetDidHoweverMuchWasWritten) {
-    const std::vector<uint8_t> first(host::memory_at(0), host::memory_at(0) + 0x100000);
-    for (uint32_t a = 0; a < 0x100000; ++a)
+    const std::vector<uint8_t> first(host::memory_at(0), host::memory_at(0) + host::PcMemory::SIZE);
+    for (uint32_t a = 0; a < host::PcMemory::SIZE; ++a)
         *host::memory_at(a) = (uint8_t)(a % 255 + 1); /* no byte left 0 */
     qxtest::boot_virtual_pc();
     std::size_t differing = 0;
-    for (uint32_t a = 0; a < 0x100000; ++a)
+    for (uint32_t a = 0; a < host::PcMemory::SIZE; ++a)
         differing += *host::memory_at(a) != first[a];
     EXPECT_EQ(differing, 0u);
     /* What the devices set up at reset is little; the rest is zero. */
-    EXPECT_LT(0x100000 - (std::size_t)std::count(first.begin(), first.end(), 0), 0x10000u);
+    EXPECT_LT(host::PcMemory::SIZE - (std::size_t)std::count(first.begin(), first.end(), 0),
+              0x10000u);
 }
 
 TEST_F(Machine, EveryAccessTakesOneStepOfTheVirtualClock) {
