@@ -40,8 +40,8 @@ class PacedSink : public ScreenSink {
   protected:
     ~PacedSink() = default;
 
-    /* The picture of the screen now, into frame: the change that waited for it is shown. For
-       show_now and show_soon. */
+    /* The picture of the screen now, into frame, which ends the wait of a change: for show_now
+       and show_soon. */
     void take_picture(Frame &frame);
     /* The screen changed since the last picture. */
     bool change_waits() const { return changed_; }
@@ -55,7 +55,8 @@ class PacedSink : public ScreenSink {
     /* The program waits for a key: the screen shown at once, with a new picture when a change
        waits for one. */
     virtual void show_now() = 0;
-    /* A change has waited a frame's time: a new picture, shown at the sink's frame rate. */
+    /* A change has waited a frame's time, or a question for a key came a frame after the last
+       picture: a new picture, shown at the sink's frame rate. */
     virtual void show_soon() = 0;
 
     void mark_changed();
