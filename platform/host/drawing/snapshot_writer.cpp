@@ -11,7 +11,7 @@
  * is created afresh, never through a link or into a FIFO, and a failure makes the program's end
  * say so.
  */
-#include "platform/host/terminal/snapshot.h"
+#include "platform/host/drawing/snapshot_writer.h"
 
 #include <cerrno>
 #include <cstring>
