@@ -29,12 +29,15 @@
 #include <sys/wait.h>
 
 #include "bench/support/key_runs.h"
-#include "bench/support/pty_process.h"
 #include "bench/support/screens.h"
+#include "support/pty_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using qxbench::Clock;
+using Clock = std::chrono::steady_clock;
+using qxtest::PtyOptions;
+using qxtest::PtyProgram;
 
 constexpr int KEYS = 5000;
 
@@ -47,23 +50,23 @@ std::string key_script() {
 enum Output { no_screen, snapshots };
 
 /* One run of the key script; its wall time in seconds, or a negative number when it failed. */
-double run_keys(Output output, qxbench::ScratchDir &dir) {
-    std::vector<std::string> env = {"QX_CLOCK=virtual", "QX_KEYS=" + key_script(),
-                                    "QX_SCREEN=none"};
+double run_keys(Output output, const qxtest::TempDir &dir) {
+    PtyOptions options;
+    options.env = {{"QX_CLOCK", "virtual"}, {"QX_KEYS", key_script()}, {"QX_SCREEN", "none"}};
+    options.cwd = "/tmp";
     if (output == snapshots) {
         dir.empty();
-        env.push_back("QX_SNAPSHOTS=" + dir.path());
+        options.env["QX_SNAPSHOTS"] = dir.path();
     }
-    qxbench::PtyProcess run(QX_QXKITSET, {}, qxbench::environment(env), "/tmp");
-    std::string out;
-    const int status = run.finish(out);
+    PtyProgram run(QX_QXKITSET, options);
+    if (!run.wait_for_end(qxbench::RUN_TIMEOUT_MS)) return -1;
     const double seconds = std::chrono::duration<double>(Clock::now() - run.start_time()).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    return WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0 ? seconds : -1;
 }
 
 void Throughput(benchmark::State &state) {
     const Output output = (Output)state.range(0);
-    qxbench::ScratchDir dir;
+    qxtest::TempDir dir;
     double total = 0;
     for (auto _ : state) {
         const double seconds = run_keys(output, dir);
@@ -101,24 +104,31 @@ struct KeyedProgram {
     std::vector<std::size_t> key_bytes;     /* of each timed key's screen */
 };
 
+/* The program started on its pty, in its directory. */
+PtyOptions options_of(const KeyedProgram &p) {
+    PtyOptions options;
+    options.args = p.args;
+    options.cwd = p.cwd;
+    return options;
+}
+
 /* Learns the bytes of each screen, reading after each key until the terminal falls quiet. */
 bool learn_screens(KeyedProgram &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    run.read_until_quiet(out, 300);
-    p.opening_bytes = {out.size()};
+    PtyProgram run(p.path, options_of(p));
+    run.read_until_quiet(300);
+    p.opening_bytes = {run.output().size()};
     for (const std::string &key : p.opening_keys) {
         run.type(key);
-        run.read_until_quiet(out, 300);
-        p.opening_bytes.push_back(out.size());
+        run.read_until_quiet(300);
+        p.opening_bytes.push_back(run.output().size());
     }
     p.key_bytes.clear();
     for (int i = 0; i < PTY_KEYS; ++i) {
-        const std::size_t before = out.size();
+        const std::size_t before = run.output().size();
         run.type(pty_key(i));
-        run.read_until_quiet(out, 50);
-        if (out.size() == before) return false;
-        p.key_bytes.push_back(out.size() - before);
+        run.read_until_quiet(50);
+        if (run.output().size() == before) return false;
+        p.key_bytes.push_back(run.output().size() - before);
     }
     return true;
 }
@@ -126,22 +136,21 @@ bool learn_screens(KeyedProgram &p) {
 /* Seconds from the first timed key to the whole screen of the last; negative when a screen did
    not come as learnt. */
 double keys_on_pty(const KeyedProgram &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    if (!run.read_until(out, p.opening_bytes[0], 5000)) return -1;
+    PtyProgram run(p.path, options_of(p));
+    if (!qxbench::read_bytes(run, p.opening_bytes[0])) return -1;
     for (std::size_t k = 0; k < p.opening_keys.size(); ++k) {
         run.type(p.opening_keys[k]);
-        if (!run.read_until(out, p.opening_bytes[k + 1], 5000)) return -1;
+        if (!qxbench::read_bytes(run, p.opening_bytes[k + 1])) return -1;
     }
-    std::size_t expected = out.size();
+    std::size_t expected = run.output().size();
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < PTY_KEYS; ++i) {
         run.type(pty_key(i));
         expected += p.key_bytes[(std::size_t)i];
-        if (!run.read_until(out, expected, 5000)) return -1;
+        if (!qxbench::read_bytes(run, expected)) return -1;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return out.size() == expected ? seconds : -1;
+    return run.output().size() == expected ? seconds : -1;
 }
 
 double mean_bytes(const KeyedProgram &p) {
@@ -153,13 +162,13 @@ double mean_bytes(const KeyedProgram &p) {
 
 /* The setup program and the ncurses program in turn, so that both see the same load. */
 void KeysOnAPty(benchmark::State &state) {
-    qxbench::ScratchDir dir;
+    qxtest::TempDir dir;
     const qxbench::KitScreens screens = qxbench::kit_screens(dir.path());
     if (!screens.ok) {
         state.SkipWithError(screens.problem.c_str());
         return;
     }
-    qxbench::ScratchDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
+    qxtest::TempDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
     KeyedProgram kitset{QX_QXKITSET, {}, home.path(), {" "}, {}, {}};
     KeyedProgram ncurses{
         QX_NCURSES_SCREENS,
@@ -199,31 +208,36 @@ struct Program {
 };
 
 /* Bytes of the whole first frame: what a run sends before it falls quiet at its first wait. */
+PtyOptions options_of(const Program &p) {
+    PtyOptions options;
+    options.args = p.args;
+    options.cwd = p.cwd;
+    return options;
+}
+
 std::size_t first_frame_bytes(const Program &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    run.read_until_quiet(out, 300);
-    return out.size();
+    PtyProgram run(p.path, options_of(p));
+    run.read_until_quiet(300);
+    return run.output().size();
 }
 
 /* Seconds from the fork to the whole first frame; negative when it did not come. */
 double start_up(const Program &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    if (!run.read_until(out, p.frame_bytes, 5000)) return -1;
+    PtyProgram run(p.path, options_of(p));
+    if (!qxbench::read_bytes(run, p.frame_bytes)) return -1;
     return std::chrono::duration<double>(Clock::now() - run.start_time()).count();
 }
 
 /* The setup program and the ncurses program in turn, so that both see the same load; the
    medians in milliseconds, and the setup program's against the ncurses program's. */
 void StartUp(benchmark::State &state) {
-    qxbench::ScratchDir dir;
+    qxtest::TempDir dir;
     const qxbench::KitScreens screens = qxbench::kit_screens(dir.path());
     if (!screens.ok) {
         state.SkipWithError(screens.problem.c_str());
         return;
     }
-    qxbench::ScratchDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
+    qxtest::TempDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
     Program kitset{QX_QXKITSET, {}, home.path()};
     Program ncurses{QX_NCURSES_SCREENS, {screens.banner.file}, home.path()};
     kitset.frame_bytes = first_frame_bytes(kitset);

@@ -14,11 +14,12 @@
 #include <sys/wait.h>
 
 #include "bench/support/key_runs.h"
-#include "bench/support/pty_process.h"
+#include "support/pty_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using qxbench::Clock;
+using Clock = std::chrono::steady_clock;
 
 constexpr int KEYS = 5000;
 
@@ -31,14 +32,16 @@ std::string key_script() {
 /* One run in a fresh directory (no QXKIT.INI); its wall time in seconds, or negative when it
    did not end with exit code 0, with what it wrote in out. */
 double run_keys(const std::string &path, const std::vector<std::string> &args, std::string &out) {
-    qxbench::ScratchDir dir;
-    const std::vector<std::string> env = {"QX_CLOCK=virtual", "QX_SCREEN=none",
-                                          "QX_KEYS=" + key_script()};
-    qxbench::PtyProcess run(path, args, qxbench::environment(env), dir.path());
-    out.clear();
-    const int status = run.finish(out);
+    qxtest::TempDir dir;
+    qxtest::PtyOptions options;
+    options.args = args;
+    options.env = {{"QX_CLOCK", "virtual"}, {"QX_SCREEN", "none"}, {"QX_KEYS", key_script()}};
+    options.cwd = dir.path();
+    qxtest::PtyProgram run(path, options);
+    const bool ended = run.wait_for_end(qxbench::RUN_TIMEOUT_MS);
     const double seconds = std::chrono::duration<double>(Clock::now() - run.start_time()).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    out = run.output();
+    return ended && WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0 ? seconds : -1;
 }
 
 void QxkitsetComAgainstQxkitset(benchmark::State &state) {

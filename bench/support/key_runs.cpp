@@ -1,5 +1,6 @@
 /*
- * The setup program's long key-script run and the median of timings, for the benchmarks.
+ * The setup program's long key-script run, the median of timings and the waits on a pty, for
+ * the benchmarks.
  */
 #include "bench/support/key_runs.h"
 
@@ -17,6 +18,10 @@ std::string menu_moves_script(int keys) {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+bool read_bytes(qxtest::PtyProgram &run, std::size_t bytes) {
+    return run.wait_until([&] { return run.output().size() >= bytes; }, 5000);
 }
 
 } // namespace qxbench

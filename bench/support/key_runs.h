@@ -1,11 +1,15 @@
 /*
- * What the benchmarks of long key-script runs share: the setup program's run of menu moves,
- * and the median of repeated timings, so that one slow run on a busy host does not count.
+ * What the benchmarks of whole-program runs share: the setup program's run of menu moves, the
+ * median of repeated timings, so that one slow run on a busy host does not count, and the
+ * waits on a program's pty (tests/support/pty_program.h).
  */
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "support/pty_program.h"
 
 namespace qxbench {
 
@@ -14,5 +18,12 @@ namespace qxbench {
 std::string menu_moves_script(int keys);
 
 double median(std::vector<double> v);
+
+/* How long a whole run may take before the benchmark gives it up. */
+constexpr int RUN_TIMEOUT_MS = 600000;
+
+/* Reads until the program has written bytes in all (false when they did not come within five
+   seconds, or the program ended first). */
+bool read_bytes(qxtest::PtyProgram &run, std::size_t bytes);
 
 } // namespace qxbench

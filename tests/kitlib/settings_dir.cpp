@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
+
+#include "support/files.h"
 
 namespace qxtest {
 
@@ -24,9 +24,7 @@ void SettingsDir::TearDown() {
 }
 
 void SettingsDir::write_file(const std::string &name, const std::string &bytes) {
-    std::ofstream out(dir.file(name), std::ios::binary);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << name;
+    ASSERT_TRUE(qxtest::write_file(dir.file(name), bytes)) << name;
 }
 
 std::optional<std::string> SettingsDir::read_file(const std::string &name) {
@@ -34,11 +32,8 @@ std::optional<std::string> SettingsDir::read_file(const std::string &name) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.file(name), ec)))
         return std::nullopt;
-    std::ifstream in(dir.file(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    if (access(dir.file(name).c_str(), R_OK) != 0) return std::nullopt;
+    return qxtest::read_file(dir.file(name));
 }
 
 std::vector<std::string> SettingsDir::names() {
