@@ -182,16 +182,13 @@ void KeysOnAPty(benchmark::State &state) {
         return;
     }
     std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        const double a = keys_on_pty(kitset), b = keys_on_pty(ncurses);
-        if (a < 0 || b < 0) {
-            state.SkipWithError("a key's screen did not come as it came before");
-            return;
-        }
-        ours.push_back(a);
-        theirs.push_back(b);
-        state.SetIterationTime(a + b);
-    }
+    const auto keys_of = [](const KeyedProgram &p) {
+        return [&p](std::string &failure) {
+            failure = "a key's screen did not come as it came before";
+            return keys_on_pty(p);
+        };
+    };
+    if (!qxbench::time_in_turn(state, keys_of(kitset), keys_of(ncurses), ours, theirs)) return;
     state.counters["qxkitset_us"] = 1e6 * median(ours) / PTY_KEYS;
     state.counters["ncurses_us"] = 1e6 * median(theirs) / PTY_KEYS;
     state.counters["ratio"] = median(ours) / median(theirs);
@@ -243,16 +240,13 @@ void StartUp(benchmark::State &state) {
     kitset.frame_bytes = first_frame_bytes(kitset);
     ncurses.frame_bytes = first_frame_bytes(ncurses);
     std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        const double a = start_up(kitset), b = start_up(ncurses);
-        if (a < 0 || b < 0) {
-            state.SkipWithError("a first frame did not come");
-            return;
-        }
-        ours.push_back(a);
-        theirs.push_back(b);
-        state.SetIterationTime(a + b);
-    }
+    const auto start_of = [](const Program &p) {
+        return [&p](std::string &failure) {
+            failure = "a first frame did not come";
+            return start_up(p);
+        };
+    };
+    if (!qxbench::time_in_turn(state, start_of(kitset), start_of(ncurses), ours, theirs)) return;
     state.counters["qxkitset_ms"] = 1000 * median(ours);
     state.counters["ncurses_ms"] = 1000 * median(theirs);
     state.counters["ratio"] = median(ours) / median(theirs);

@@ -46,22 +46,18 @@ double run_keys(const std::string &path, const std::vector<std::string> &args, s
 
 void QxkitsetComAgainstQxkitset(benchmark::State &state) {
     std::vector<double> dos, host;
-    std::string out;
-    for (auto _ : state) {
-        const double a = run_keys(QX_QXPC, {QX_QXKITSET_COM}, out);
-        if (a < 0) {
-            state.SkipWithError(("QXKITSET.COM under qxpc: " + out).c_str());
-            return;
-        }
-        const double b = run_keys(QX_QXKITSET, {}, out);
-        if (b < 0) {
-            state.SkipWithError(("qxkitset: " + out).c_str());
-            return;
-        }
-        dos.push_back(a);
-        host.push_back(b);
-        state.SetIterationTime(a + b);
-    }
+    const auto run_of = [](const char *name, const std::string &path,
+                           const std::vector<std::string> &args) {
+        return [=](std::string &failure) {
+            std::string out;
+            const double seconds = run_keys(path, args, out);
+            failure = name + (": " + out);
+            return seconds;
+        };
+    };
+    if (!qxbench::time_in_turn(state, run_of("QXKITSET.COM under qxpc", QX_QXPC, {QX_QXKITSET_COM}),
+                               run_of("qxkitset", QX_QXKITSET, {}), dos, host))
+        return;
     state.counters["qxpc_ms"] = 1000 * median(dos);
     state.counters["qxkitset_ms"] = 1000 * median(host);
     state.counters["qxpc_keys/s"] = KEYS / median(dos);

@@ -20,6 +20,23 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+bool time_in_turn(benchmark::State &state, const TimedRun &ours, const TimedRun &theirs,
+                  std::vector<double> &our_times, std::vector<double> &their_times) {
+    std::string failure;
+    for (auto _ : state) {
+        const double a = ours(failure);
+        const double b = a < 0 ? 0 : theirs(failure);
+        if (a < 0 || b < 0) {
+            state.SkipWithError(failure.c_str());
+            return false;
+        }
+        our_times.push_back(a);
+        their_times.push_back(b);
+        state.SetIterationTime(a + b);
+    }
+    return true;
+}
+
 bool read_bytes(qxtest::PtyProgram &run, std::size_t bytes) {
     return run.wait_until([&] { return run.output().size() >= bytes; }, 5000);
 }

@@ -5,7 +5,10 @@
  */
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,16 @@ namespace qxbench {
 std::string menu_moves_script(int keys);
 
 double median(std::vector<double> v);
+
+/* One timed run: its seconds, or a negative number when it failed, with what failed said in
+   the string. */
+using TimedRun = std::function<double(std::string &failure)>;
+
+/* Runs ours and theirs in turn at each iteration, so that both see the same load, and gives
+   the iteration both their times; each one's seconds go to its list. When a run fails, the
+   benchmark is skipped with what failed, and the result is false. */
+bool time_in_turn(benchmark::State &state, const TimedRun &ours, const TimedRun &theirs,
+                  std::vector<double> &our_times, std::vector<double> &their_times);
 
 /* How long a whole run may take before the benchmark gives it up. */
 constexpr int RUN_TIMEOUT_MS = 600000;
