@@ -24,7 +24,10 @@ class SpeedtestTest : public ProgramTest {
     /* A run whose files may grow to limit bytes at most (snapshots as well as SPEEDS.QX);
        without snapshots when with_snapshots is false. */
     SpeedtestRun run_limited(const std::string &keys, long long limit, bool with_snapshots) {
-        return run_keys(keys, {}, limit, with_snapshots);
+        KeyRunOptions options;
+        options.file_size_limit = limit;
+        options.with_snapshots = with_snapshots;
+        return run_keys(keys, options);
     }
     std::string results_path() const { return dir.file("SPEEDS.QX"); }
     std::string results() const { return read_file(results_path()); }

@@ -12,29 +12,35 @@ const SnapshotFile &ProgramRun::last() const {
     return snapshots.empty() ? none : snapshots.back();
 }
 
-ProgramRun ProgramTest::run_keys(const std::string &keys, const Env &env, long long limit,
-                                 bool with_snapshots) {
+ProgramRun ProgramTest::run_keys(const std::string &keys, const KeyRunOptions &key_run) {
     const std::string snapshot_dir = dir.file("snapshots" + std::to_string(++runs_));
     RunOptions options;
+    options.args = key_run.args;
     options.cwd = dir.path();
     options.env = {{"QX_CLOCK", "virtual"}, {"QX_SCREEN", "none"}, {"QX_KEYS", keys}};
-    if (with_snapshots) {
+    if (key_run.with_snapshots) {
         std::filesystem::create_directory(snapshot_dir);
         options.env["QX_SNAPSHOTS"] = snapshot_dir;
     }
-    for (const auto &[name, value] : env)
+    for (const auto &[name, value] : key_run.env)
         options.env[name] = value;
-    options.file_size_limit = limit;
+    options.file_size_limit = key_run.file_size_limit;
 
     ProgramRun run;
-    run.with_snapshots = with_snapshots;
+    run.with_snapshots = key_run.with_snapshots;
     run.result = run_program(program_path(executable_), options);
-    if (with_snapshots) {
+    if (run.with_snapshots) {
         for (const std::string &text : snapshot_texts(snapshot_dir))
             run.snapshots.push_back(parse_snapshot(text));
         std::filesystem::remove_all(snapshot_dir);
     }
     return run;
+}
+
+ProgramRun ProgramTest::run_keys(const std::string &keys, const Env &env) {
+    KeyRunOptions options;
+    options.env = env;
+    return run_keys(keys, options);
 }
 
 static ::testing::AssertionResult failure(const ProgramRun &run) {

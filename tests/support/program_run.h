@@ -21,6 +21,13 @@ namespace qxtest {
 
 using Env = std::map<std::string, std::string>;
 
+struct KeyRunOptions {
+    Env env; /* adds to or overrides QX_CLOCK=virtual, QX_SCREEN=none, QX_KEYS and QX_SNAPSHOTS */
+    std::vector<std::string> args;
+    long long file_size_limit = -1; /* >= 0: the largest file it may write, snapshots as well */
+    bool with_snapshots = true;     /* false: none are taken */
+};
+
 struct ProgramRun {
     RunResult result;
     bool with_snapshots = true;
@@ -37,13 +44,12 @@ class ProgramTest : public ::testing::Test {
 
     TempDir dir;
 
-    /* env adds to or overrides QX_CLOCK=virtual, QX_SCREEN=none, QX_KEYS and QX_SNAPSHOTS;
-       limit >= 0: the largest file the program may write (snapshots as well); with_snapshots
-       false: none are taken. The snapshots go into a directory beside the program's files
+    /* A run on the key script. The snapshots go into a directory beside the program's files
        and are removed once read, so that the test directory holds only what the program
        left. */
-    ProgramRun run_keys(const std::string &keys, const Env &env = {}, long long limit = -1,
-                        bool with_snapshots = true);
+    ProgramRun run_keys(const std::string &keys, const KeyRunOptions &options = {});
+    /* The same with only env given. */
+    ProgramRun run_keys(const std::string &keys, const Env &env);
 
   private:
     std::string executable_;
