@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <sys/wait.h>
 
 #include "bench/support/key_runs.h"
 #include "bench/support/screens.h"
@@ -49,27 +48,26 @@ std::string key_script() {
 
 enum Output { no_screen, snapshots };
 
-/* One run of the key script; its wall time in seconds, or a negative number when it failed. */
-double run_keys(Output output, const qxtest::TempDir &dir) {
+/* One run of the key script in home (no QXKIT.INI); its wall time in seconds, or a negative
+   number when it failed. */
+double run_keys(Output output, const qxtest::TempDir &home, const qxtest::TempDir &shots) {
     PtyOptions options;
     options.env = {{"QX_CLOCK", "virtual"}, {"QX_KEYS", key_script()}, {"QX_SCREEN", "none"}};
-    options.cwd = "/tmp";
+    options.cwd = home.path();
     if (output == snapshots) {
-        dir.empty();
-        options.env["QX_SNAPSHOTS"] = dir.path();
+        shots.empty();
+        options.env["QX_SNAPSHOTS"] = shots.path();
     }
-    PtyProgram run(QX_QXKITSET, options);
-    if (!run.wait_for_end(qxbench::RUN_TIMEOUT_MS)) return -1;
-    const double seconds = std::chrono::duration<double>(Clock::now() - run.start_time()).count();
-    return WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0 ? seconds : -1;
+    std::string out;
+    return qxbench::time_to_end(QX_QXKITSET, options, out);
 }
 
 void Throughput(benchmark::State &state) {
     const Output output = (Output)state.range(0);
-    qxtest::TempDir dir;
+    qxtest::TempDir home, shots;
     double total = 0;
     for (auto _ : state) {
-        const double seconds = run_keys(output, dir);
+        const double seconds = run_keys(output, home, shots);
         if (seconds < 0) {
             state.SkipWithError("the setup program did not run to its end");
             return;

@@ -9,17 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <sys/wait.h>
 
 #include "bench/support/key_runs.h"
 #include "support/pty_program.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int KEYS = 5000;
 
@@ -37,11 +33,7 @@ double run_keys(const std::string &path, const std::vector<std::string> &args, s
     options.args = args;
     options.env = {{"QX_CLOCK", "virtual"}, {"QX_SCREEN", "none"}, {"QX_KEYS", key_script()}};
     options.cwd = dir.path();
-    qxtest::PtyProgram run(path, options);
-    const bool ended = run.wait_for_end(qxbench::RUN_TIMEOUT_MS);
-    const double seconds = std::chrono::duration<double>(Clock::now() - run.start_time()).count();
-    out = run.output();
-    return ended && WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0 ? seconds : -1;
+    return qxbench::time_to_end(path, options, out);
 }
 
 void QxkitsetComAgainstQxkitset(benchmark::State &state) {

@@ -5,6 +5,8 @@
 #include "bench/support/key_runs.h"
 
 #include <algorithm>
+#include <chrono>
+#include <sys/wait.h>
 
 namespace qxbench {
 
@@ -35,6 +37,15 @@ bool time_in_turn(benchmark::State &state, const TimedRun &ours, const TimedRun 
         state.SetIterationTime(a + b);
     }
     return true;
+}
+
+double time_to_end(const std::string &path, const qxtest::PtyOptions &options, std::string &out) {
+    qxtest::PtyProgram run(path, options);
+    const bool ended = run.wait_for_end(RUN_TIMEOUT_MS);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start_time()).count();
+    out = run.output();
+    return ended && WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0 ? seconds : -1;
 }
 
 bool read_bytes(qxtest::PtyProgram &run, std::size_t bytes) {

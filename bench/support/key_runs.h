@@ -35,6 +35,10 @@ bool time_in_turn(benchmark::State &state, const TimedRun &ours, const TimedRun 
 /* How long a whole run may take before the benchmark gives it up. */
 constexpr int RUN_TIMEOUT_MS = 600000;
 
+/* Runs the program on a pty to its end: its wall time in seconds from the fork, or a negative
+   number when it did not end with exit code 0 within RUN_TIMEOUT_MS; what it wrote in out. */
+double time_to_end(const std::string &path, const qxtest::PtyOptions &options, std::string &out);
+
 /* Reads until the program has written bytes in all (false when they did not come within five
    seconds, or the program ended first). */
 bool read_bytes(qxtest::PtyProgram &run, std::size_t bytes);
