@@ -158,14 +158,20 @@ double mean_bytes(const KeyedProgram &p) {
     return total / (double)p.key_bytes.size();
 }
 
+/* The setup program's real screens, from a run in dir; false, with the benchmark skipped, when
+   they did not come. */
+bool kit_screens(benchmark::State &state, const qxtest::TempDir &dir,
+                 qxbench::KitScreens &screens) {
+    screens = qxbench::kit_screens(dir.path());
+    if (!screens.ok) state.SkipWithError(screens.problem.c_str());
+    return screens.ok;
+}
+
 /* The setup program and the ncurses program in turn, so that both see the same load. */
 void KeysOnAPty(benchmark::State &state) {
     qxtest::TempDir dir;
-    const qxbench::KitScreens screens = qxbench::kit_screens(dir.path());
-    if (!screens.ok) {
-        state.SkipWithError(screens.problem.c_str());
-        return;
-    }
+    qxbench::KitScreens screens;
+    if (!kit_screens(state, dir, screens)) return;
     qxtest::TempDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
     KeyedProgram kitset{QX_QXKITSET, {}, home.path(), {" "}, {}, {}};
     KeyedProgram ncurses{
@@ -227,11 +233,8 @@ double start_up(const Program &p) {
    medians in milliseconds, and the setup program's against the ncurses program's. */
 void StartUp(benchmark::State &state) {
     qxtest::TempDir dir;
-    const qxbench::KitScreens screens = qxbench::kit_screens(dir.path());
-    if (!screens.ok) {
-        state.SkipWithError(screens.problem.c_str());
-        return;
-    }
+    qxbench::KitScreens screens;
+    if (!kit_screens(state, dir, screens)) return;
     qxtest::TempDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
     Program kitset{QX_QXKITSET, {}, home.path()};
     Program ncurses{QX_NCURSES_SCREENS, {screens.banner.file}, home.path()};
