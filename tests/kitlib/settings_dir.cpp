@@ -4,7 +4,6 @@
 #include "settings_dir.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -47,18 +46,5 @@ std::vector<std::string> SettingsDir::names() {
 const std::string COLOUR_DEFAULTS_FILE =
     "VELMORA=0\r\nVidType=1\r\nNoSnow=0\r\nTitleForeCol=0\r\nTitleBackCol=7\r\n"
     "TextForeCol=7\r\nTextBackCol=1\r\nTextHiliteCol=15\r\nMenuForeCol=0\r\nMenuBackCol=7\r\n";
-
-std::string describe(const kit_settings_record &s) {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "display_type=%d no_snow=%d title_fore_col=%d title_back_col=%02x "
-                  "text_fore_col=%d text_back_col=%02x text_hilite_col=%d menu_fore_col=%d "
-                  "menu_back_col=%02x attr_title=%02x attr_text=%02x attr_text_hilite=%02x "
-                  "attr_menu=%02x attr_menu_hilite=%02x",
-                  s.display_type, s.no_snow, s.title_fore_col, s.title_back_col, s.text_fore_col,
-                  s.text_back_col, s.text_hilite_col, s.menu_fore_col, s.menu_back_col,
-                  s.attr_title, s.attr_text, s.attr_text_hilite, s.attr_menu, s.attr_menu_hilite);
-    return text;
-}
 
 } // namespace qxtest
