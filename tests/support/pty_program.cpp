@@ -104,7 +104,7 @@ void PtyProgram::read_for(int microseconds) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        read_available((int)left.count());
+        read_available((int)left.count(), false); /* a while, whether it ended or not */
     }
     /* The last part of a millisecond, without a poll that could only wait whole ones. */
     while (std::chrono::steady_clock::now() < deadline)
@@ -155,7 +155,10 @@ void PtyProgram::type(const std::string &keys) {
         if (n > 0) {
             sent += (size_t)n;
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            read_available(5); /* the terminal is full until the program reads */
+            /* The terminal is full until the program reads; one that has ended never will. */
+            if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+            if (ended_) return;
+            read_available(5, false);
         } else {
             return;
         }
