@@ -29,7 +29,7 @@
 
 namespace {
 
-using host::display::Frame;
+using host::Frame;
 using host::display::Renderer;
 using qxbench::Screen;
 
