@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "platform/host/base/exit_codes.h"
 #include "platform/host/cpu/flags.h"
 #include "platform/host/cpu/io.h"
 #include "platform/host/machine/machine.h"
@@ -83,7 +84,7 @@ void Processor::write8(uint16_t seg, uint16_t off, uint8_t value) {
     uint32_t a = linear(seg, off);
     access(a, 1, true);
     memory_[a] = value;
-    if (in_video_memory(a)) memory_written(a);
+    if (in_video_segments(a)) memory_written(a);
 }
 
 void Processor::write16(uint16_t seg, uint16_t off, uint16_t value) {
@@ -91,8 +92,8 @@ void Processor::write16(uint16_t seg, uint16_t off, uint16_t value) {
     access(a, 2, true);
     memory_[a] = (uint8_t)value;
     memory_[b] = (uint8_t)(value >> 8);
-    if (in_video_memory(a)) memory_written(a);
-    if (in_video_memory(b)) memory_written(b);
+    if (in_video_segments(a)) memory_written(a);
+    if (in_video_segments(b)) memory_written(b);
 }
 
 void Processor::push(uint16_t value) {
@@ -211,7 +212,7 @@ void Processor::unknown(uint8_t opcode, int sub) {
     else
         std::snprintf(message, sizeof message, "processor: unknown opcode %02X /%d at %04X:%04X",
                       opcode, sub, sreg[CS], start_ip_);
-    fail(MACHINE_ERROR_EXIT, message);
+    fail(EXIT_MACHINE_ERROR, message);
 }
 
 void Processor::idle(uint64_t clocks) {

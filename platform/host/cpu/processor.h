@@ -37,9 +37,6 @@ enum Reg : uint8_t { AX, CX, DX, BX, SP, BP, SI, DI };
 enum Reg8 : uint8_t { AL, CL, DL, BL, AH, CH, DH, BH };
 enum SegReg : uint8_t { ES, CS, SS, DS };
 
-/* Exit code of a machine error. */
-constexpr int MACHINE_ERROR_EXIT = 3;
-
 class Processor {
   public:
     uint16_t reg[8] = {};
