@@ -4,6 +4,8 @@
  */
 #include "support/run_program.h"
 
+#include "built_programs.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -25,18 +27,11 @@ bool qxpc_edition = false;
 
 /* The DOS edition's file of a program executable of the build, or empty. */
 std::string dos_file_of(const std::string &path) {
-    static const struct {
-        const char *executable, *com;
-    } programs[] = {{"/kitset/qxkitset", "QXKITSET.COM"},
-                    {"/speedtest/speedtest", "SPEEDTST.COM"},
-                    {"/lpsend/lpsend", "LPSEND.COM"},
-                    {"/rtclock/rtclock", "RTCLOCK.COM"},
-                    {"/twotone/twotone", "TWOTONE.COM"}};
-    for (const auto &p : programs) {
-        std::string tail = p.executable;
-        if (path.size() >= tail.size() &&
+    for (const BuiltProgram &p : built_programs) {
+        const std::string tail = std::string("/") + p.path;
+        if (*p.dos_file && path.size() >= tail.size() &&
             path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
-            return p.com;
+            return p.dos_file;
     }
     return "";
 }
