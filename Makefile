@@ -43,17 +43,19 @@ fuzz-build:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
-# The programs, their manual pages and the README under PREFIX (DESTDIR is honoured too).
-install: configure
-	@cmake --build --preset default -j $(JOBS) --target programs
-	@cmake --install build/default --prefix $(PREFIX)
+# The programs, their manual pages and the README under PREFIX (DESTDIR is honoured too), from
+# the release build (build/release: optimised, without the tests and their tools).
+install: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@cmake --install build/release --prefix $(PREFIX)
 
-# A Debian package of the same, in build/default/package/.
+# A Debian package of the same, in build/release/package/.
 package:
 	@./scripts/install-deps.sh package
-	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS) --target programs
-	@cd build/default && cpack -B package
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@cd build/release && cpack -B package
 
 # The README's pictures of the screens, made anew from their key scripts.
 pictures:

@@ -7,10 +7,7 @@ include(GNUInstallDirs)
 # (a tenth of the size); `cmake --install` strips whether or not it is told --strip.
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 
-set(QX_INSTALLED_PROGRAMS qxkitset lpsend rtclock twotone qxpc)
-if(TARGET speedtest)
-    list(APPEND QX_INSTALLED_PROGRAMS speedtest)
-endif()
+set(QX_INSTALLED_PROGRAMS ${QX_PROGRAMS})
 
 # What an install needs built. Installing builds nothing itself (the tests and benchmarks are
 # no part of it): `make install` and `make package` build this target first.
@@ -43,8 +40,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libasound is opened at the first tone, not linked, so dpkg-shlibdeps cannot see it; without
 # it the speaker is silent.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libasound2)
-if(TARGET speedtest)
-    # Debian's speedtest-cli installs /usr/bin/speedtest as well.
-    set(CPACK_DEBIAN_PACKAGE_CONFLICTS speedtest-cli)
-endif()
+# Debian's speedtest-cli installs /usr/bin/speedtest as well.
+set(CPACK_DEBIAN_PACKAGE_CONFLICTS speedtest-cli)
 include(CPack)

@@ -75,6 +75,9 @@ static int handle_call(uint8_t function, const char *name, uint8_t al, uint16_t 
     return err;
 }
 
+/* The two functions that move a file's bytes. */
+enum { DOS_READ_HANDLE = 0x3F, DOS_WRITE_HANDLE = 0x40 };
+
 static uint16_t smaller(uint16_t a, uint16_t b) {
     return a < b ? a : b;
 }
@@ -160,58 +163,46 @@ int dos_close(uint16_t handle) {
     return call(&r);
 }
 
-int dos_read(uint16_t handle, void *buf, uint16_t size, uint16_t *done) {
+/* 3Fh reads or 40h writes size bytes of the program's memory at p, through the disk transfer
+   area in pieces that fit it: a write's piece is copied in before its call, a read's out after
+   it. A piece that moves less than asked for ends the transfer (the end of the file, a full
+   disk); *done is what moved. */
+static int transfer(uint8_t function, uint16_t handle, uint8_t *p, uint16_t size, uint16_t *done) {
     far_area a;
-    uint8_t *p = (uint8_t *)buf;
     uint16_t total = 0;
     int err = DOS_OK;
+    qx_bool writing = function == DOS_WRITE_HANDLE;
+    qx_bool once = writing; /* a write of nothing is made all the same: it cuts the file */
     transfer_area(&a);
-    while (total < size) {
+    while (total < size || once) {
         uint16_t chunk = smaller((uint16_t)(size - total), DOS_TRANSFER_SIZE);
-        uint16_t got;
+        uint16_t moved;
         pc_regs r;
+        once = false;
+        if (writing) put_bytes(&a, 0, p + total, chunk);
         pc_regs_clear(&r);
-        r.ax = 0x3F00;
+        r.ax = reg_pair(function, 0);
         r.bx = handle;
         r.cx = chunk;
         r.ds = a.seg;
         r.dx = a.off;
         err = call(&r);
         if (err != DOS_OK) break;
-        got = smaller(r.ax, chunk);
-        get_bytes(&a, p + total, got);
-        total = (uint16_t)(total + got);
-        if (got < chunk) break;
+        moved = smaller(r.ax, chunk);
+        if (!writing) get_bytes(&a, p + total, moved);
+        total = (uint16_t)(total + moved);
+        if (moved < chunk) break;
     }
     *done = total;
     return err;
 }
 
+int dos_read(uint16_t handle, void *buf, uint16_t size, uint16_t *done) {
+    return transfer(DOS_READ_HANDLE, handle, (uint8_t *)buf, size, done);
+}
+
 int dos_write(uint16_t handle, const void *buf, uint16_t size, uint16_t *done) {
-    far_area a;
-    const uint8_t *p = (const uint8_t *)buf;
-    uint16_t total = 0;
-    int err = DOS_OK;
-    transfer_area(&a);
-    do { /* once at least: a write of nothing is the call that cuts the file */
-        uint16_t chunk = smaller((uint16_t)(size - total), DOS_TRANSFER_SIZE);
-        uint16_t put;
-        pc_regs r;
-        put_bytes(&a, 0, p + total, chunk);
-        pc_regs_clear(&r);
-        r.ax = 0x4000;
-        r.bx = handle;
-        r.cx = chunk;
-        r.ds = a.seg;
-        r.dx = a.off;
-        err = call(&r);
-        if (err != DOS_OK) break;
-        put = smaller(r.ax, chunk);
-        total = (uint16_t)(total + put);
-        if (put < chunk) break;
-    } while (total < size);
-    *done = total;
-    return err;
+    return transfer(DOS_WRITE_HANDLE, handle, (uint8_t *)buf, size, done);
 }
 
 int dos_seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t *position) {

@@ -36,6 +36,9 @@ void con_printf(const char *fmt, ...) QX_PRINTF(1, 2);
 void err_printf(const char *fmt, ...) QX_PRINTF(1, 2);
 int qx_snprintf(char *buf, size_t size, const char *fmt, ...) QX_PRINTF(3, 4);
 int qx_vsnprintf(char *buf, size_t size, const char *fmt, va_list ap);
+/* Formats and writes to standard output (handle 1) or standard error (2), as each edition does
+   it: what con_printf and err_printf go through. */
+void qx_console_vprintf(int handle, const char *fmt, va_list ap);
 
 /* Heap: a null result when the block cannot be had. */
 void *qx_alloc(size_t size);

@@ -14,7 +14,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-build="make cmake g++ pkg-config libncurses-dev libasound2-dev"
+# as86 (bin86) assembles the speed test's workload, 8086 code on any host.
+build="make cmake g++ pkg-config libncurses-dev libasound2-dev bin86"
 package="dpkg-dev file"
 pictures="libpng-dev zlib1g-dev console-data"
 dos="bcc bin86 elks-libc"

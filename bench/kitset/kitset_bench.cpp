@@ -26,15 +26,17 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <sys/wait.h>
 
 #include "bench/support/key_runs.h"
-#include "bench/support/pty_process.h"
 #include "bench/support/screens.h"
+#include "support/pty_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using qxbench::Clock;
+using Clock = std::chrono::steady_clock;
+using qxtest::PtyOptions;
+using qxtest::PtyProgram;
 
 constexpr int KEYS = 5000;
 
@@ -46,27 +48,26 @@ std::string key_script() {
 
 enum Output { no_screen, snapshots };
 
-/* One run of the key script; its wall time in seconds, or a negative number when it failed. */
-double run_keys(Output output, qxbench::ScratchDir &dir) {
-    std::vector<std::string> env = {"QX_CLOCK=virtual", "QX_KEYS=" + key_script(),
-                                    "QX_SCREEN=none"};
+/* One run of the key script in home (no QXKIT.INI); its wall time in seconds, or a negative
+   number when it failed. */
+double run_keys(Output output, const qxtest::TempDir &home, const qxtest::TempDir &shots) {
+    PtyOptions options;
+    options.env = {{"QX_CLOCK", "virtual"}, {"QX_KEYS", key_script()}, {"QX_SCREEN", "none"}};
+    options.cwd = home.path();
     if (output == snapshots) {
-        dir.empty();
-        env.push_back("QX_SNAPSHOTS=" + dir.path());
+        shots.empty();
+        options.env["QX_SNAPSHOTS"] = shots.path();
     }
-    qxbench::PtyProcess run(QX_QXKITSET, {}, qxbench::environment(env), "/tmp");
     std::string out;
-    const int status = run.finish(out);
-    const double seconds = std::chrono::duration<double>(Clock::now() - run.start_time()).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    return qxbench::time_to_end(QX_QXKITSET, options, out);
 }
 
 void Throughput(benchmark::State &state) {
     const Output output = (Output)state.range(0);
-    qxbench::ScratchDir dir;
+    qxtest::TempDir home, shots;
     double total = 0;
     for (auto _ : state) {
-        const double seconds = run_keys(output, dir);
+        const double seconds = run_keys(output, home, shots);
         if (seconds < 0) {
             state.SkipWithError("the setup program did not run to its end");
             return;
@@ -101,24 +102,31 @@ struct KeyedProgram {
     std::vector<std::size_t> key_bytes;     /* of each timed key's screen */
 };
 
+/* The program started on its pty, in its directory. */
+PtyOptions options_of(const KeyedProgram &p) {
+    PtyOptions options;
+    options.args = p.args;
+    options.cwd = p.cwd;
+    return options;
+}
+
 /* Learns the bytes of each screen, reading after each key until the terminal falls quiet. */
 bool learn_screens(KeyedProgram &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    run.read_until_quiet(out, 300);
-    p.opening_bytes = {out.size()};
+    PtyProgram run(p.path, options_of(p));
+    run.read_until_quiet(300);
+    p.opening_bytes = {run.output().size()};
     for (const std::string &key : p.opening_keys) {
         run.type(key);
-        run.read_until_quiet(out, 300);
-        p.opening_bytes.push_back(out.size());
+        run.read_until_quiet(300);
+        p.opening_bytes.push_back(run.output().size());
     }
     p.key_bytes.clear();
     for (int i = 0; i < PTY_KEYS; ++i) {
-        const std::size_t before = out.size();
+        const std::size_t before = run.output().size();
         run.type(pty_key(i));
-        run.read_until_quiet(out, 50);
-        if (out.size() == before) return false;
-        p.key_bytes.push_back(out.size() - before);
+        run.read_until_quiet(50);
+        if (run.output().size() == before) return false;
+        p.key_bytes.push_back(run.output().size() - before);
     }
     return true;
 }
@@ -126,22 +134,21 @@ bool learn_screens(KeyedProgram &p) {
 /* Seconds from the first timed key to the whole screen of the last; negative when a screen did
    not come as learnt. */
 double keys_on_pty(const KeyedProgram &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    if (!run.read_until(out, p.opening_bytes[0], 5000)) return -1;
+    PtyProgram run(p.path, options_of(p));
+    if (!qxbench::read_bytes(run, p.opening_bytes[0])) return -1;
     for (std::size_t k = 0; k < p.opening_keys.size(); ++k) {
         run.type(p.opening_keys[k]);
-        if (!run.read_until(out, p.opening_bytes[k + 1], 5000)) return -1;
+        if (!qxbench::read_bytes(run, p.opening_bytes[k + 1])) return -1;
     }
-    std::size_t expected = out.size();
+    std::size_t expected = run.output().size();
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < PTY_KEYS; ++i) {
         run.type(pty_key(i));
         expected += p.key_bytes[(std::size_t)i];
-        if (!run.read_until(out, expected, 5000)) return -1;
+        if (!qxbench::read_bytes(run, expected)) return -1;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return out.size() == expected ? seconds : -1;
+    return run.output().size() == expected ? seconds : -1;
 }
 
 double mean_bytes(const KeyedProgram &p) {
@@ -151,15 +158,21 @@ double mean_bytes(const KeyedProgram &p) {
     return total / (double)p.key_bytes.size();
 }
 
+/* The setup program's real screens, from a run in dir; false, with the benchmark skipped, when
+   they did not come. */
+bool kit_screens(benchmark::State &state, const qxtest::TempDir &dir,
+                 qxbench::KitScreens &screens) {
+    screens = qxbench::kit_screens(dir.path());
+    if (!screens.ok) state.SkipWithError(screens.problem.c_str());
+    return screens.ok;
+}
+
 /* The setup program and the ncurses program in turn, so that both see the same load. */
 void KeysOnAPty(benchmark::State &state) {
-    qxbench::ScratchDir dir;
-    const qxbench::KitScreens screens = qxbench::kit_screens(dir.path());
-    if (!screens.ok) {
-        state.SkipWithError(screens.problem.c_str());
-        return;
-    }
-    qxbench::ScratchDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
+    qxtest::TempDir dir;
+    qxbench::KitScreens screens;
+    if (!kit_screens(state, dir, screens)) return;
+    qxtest::TempDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
     KeyedProgram kitset{QX_QXKITSET, {}, home.path(), {" "}, {}, {}};
     KeyedProgram ncurses{
         QX_NCURSES_SCREENS,
@@ -173,16 +186,13 @@ void KeysOnAPty(benchmark::State &state) {
         return;
     }
     std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        const double a = keys_on_pty(kitset), b = keys_on_pty(ncurses);
-        if (a < 0 || b < 0) {
-            state.SkipWithError("a key's screen did not come as it came before");
-            return;
-        }
-        ours.push_back(a);
-        theirs.push_back(b);
-        state.SetIterationTime(a + b);
-    }
+    const auto keys_of = [](const KeyedProgram &p) {
+        return [&p](std::string &failure) {
+            failure = "a key's screen did not come as it came before";
+            return keys_on_pty(p);
+        };
+    };
+    if (!qxbench::time_in_turn(state, keys_of(kitset), keys_of(ncurses), ours, theirs)) return;
     state.counters["qxkitset_us"] = 1e6 * median(ours) / PTY_KEYS;
     state.counters["ncurses_us"] = 1e6 * median(theirs) / PTY_KEYS;
     state.counters["ratio"] = median(ours) / median(theirs);
@@ -199,46 +209,45 @@ struct Program {
 };
 
 /* Bytes of the whole first frame: what a run sends before it falls quiet at its first wait. */
+PtyOptions options_of(const Program &p) {
+    PtyOptions options;
+    options.args = p.args;
+    options.cwd = p.cwd;
+    return options;
+}
+
 std::size_t first_frame_bytes(const Program &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    run.read_until_quiet(out, 300);
-    return out.size();
+    PtyProgram run(p.path, options_of(p));
+    run.read_until_quiet(300);
+    return run.output().size();
 }
 
 /* Seconds from the fork to the whole first frame; negative when it did not come. */
 double start_up(const Program &p) {
-    qxbench::PtyProcess run(p.path, p.args, qxbench::environment({}), p.cwd);
-    std::string out;
-    if (!run.read_until(out, p.frame_bytes, 5000)) return -1;
+    PtyProgram run(p.path, options_of(p));
+    if (!qxbench::read_bytes(run, p.frame_bytes)) return -1;
     return std::chrono::duration<double>(Clock::now() - run.start_time()).count();
 }
 
 /* The setup program and the ncurses program in turn, so that both see the same load; the
    medians in milliseconds, and the setup program's against the ncurses program's. */
 void StartUp(benchmark::State &state) {
-    qxbench::ScratchDir dir;
-    const qxbench::KitScreens screens = qxbench::kit_screens(dir.path());
-    if (!screens.ok) {
-        state.SkipWithError(screens.problem.c_str());
-        return;
-    }
-    qxbench::ScratchDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
+    qxtest::TempDir dir;
+    qxbench::KitScreens screens;
+    if (!kit_screens(state, dir, screens)) return;
+    qxtest::TempDir home; /* no QXKIT.INI: the default colours, as in the snapshots */
     Program kitset{QX_QXKITSET, {}, home.path()};
     Program ncurses{QX_NCURSES_SCREENS, {screens.banner.file}, home.path()};
     kitset.frame_bytes = first_frame_bytes(kitset);
     ncurses.frame_bytes = first_frame_bytes(ncurses);
     std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        const double a = start_up(kitset), b = start_up(ncurses);
-        if (a < 0 || b < 0) {
-            state.SkipWithError("a first frame did not come");
-            return;
-        }
-        ours.push_back(a);
-        theirs.push_back(b);
-        state.SetIterationTime(a + b);
-    }
+    const auto start_of = [](const Program &p) {
+        return [&p](std::string &failure) {
+            failure = "a first frame did not come";
+            return start_up(p);
+        };
+    };
+    if (!qxbench::time_in_turn(state, start_of(kitset), start_of(ncurses), ours, theirs)) return;
     state.counters["qxkitset_ms"] = 1000 * median(ours);
     state.counters["ncurses_ms"] = 1000 * median(theirs);
     state.counters["ratio"] = median(ours) / median(theirs);

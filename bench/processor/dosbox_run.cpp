@@ -4,14 +4,13 @@
  */
 #include "dosbox_run.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "speedtest/workload.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace qxbench {
 
@@ -25,12 +24,6 @@ constexpr double CALL_PASSES = 10000;
 constexpr int FEW_CALLS = 2, MANY_CALLS = 14;
 /* Seconds in a BIOS tick. */
 constexpr double TICK_SECONDS = 65536.0 / 1193182.0;
-
-bool write_file(const std::filesystem::path &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return (bool)out.flush();
-}
 
 /* The ticks a run wrote, or -1. */
 long ticks_in(const std::filesystem::path &path) {
@@ -51,28 +44,23 @@ double dosbox_passes_per_second(std::string &error) {
         error = "dosbox is not installed";
         return 0;
     }
-    std::ifstream code_file(QX_WORKLOAD_COM, std::ios::binary);
-    std::vector<char> code((std::istreambuf_iterator<char>(code_file)),
-                           std::istreambuf_iterator<char>());
+    const std::string code = qxtest::read_file(QX_WORKLOAD_COM);
     if (code.size() <= ORIGIN || code.size() - ORIGIN > IMAGE_OFFSET) {
         error = "the workload program's code is not as workload_com.s makes it";
         return 0;
     }
-    std::string program(code.begin() + ORIGIN, code.end());
+    std::string program = code.substr(ORIGIN);
     program.resize(IMAGE_OFFSET, '\0');
     program.append((const char *)workload_image, (size_t)(workload_image_end - workload_image));
 
-    char dir_template[] = "/tmp/qx-dosbox-XXXXXX";
-    if (!mkdtemp(dir_template)) {
-        error = "no scratch directory";
-        return 0;
-    }
-    const std::filesystem::path dir = dir_template;
+    const qxtest::TempDir scratch;
+    const std::filesystem::path dir = scratch.path();
     const std::string conf = "[sdl]\noutput=surface\n[cpu]\ncore=normal\ncycles=max\n"
                              "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
                              "[dos]\nxms=false\nems=false\n";
     double rate = 0;
-    if (!write_file(dir / "WORKLOAD.COM", program) || !write_file(dir / "dosbox.conf", conf)) {
+    if (!qxtest::write_file(dir / "WORKLOAD.COM", program) ||
+        !qxtest::write_file(dir / "dosbox.conf", conf)) {
         error = "cannot write the scratch directory";
     } else {
         const std::string d = dir.string();
@@ -88,8 +76,6 @@ double dosbox_passes_per_second(std::string &error) {
         else
             rate = (MANY_CALLS - FEW_CALLS) * CALL_PASSES / ((double)(many - few) * TICK_SECONDS);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     return rate;
 #endif
 }

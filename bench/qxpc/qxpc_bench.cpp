@@ -9,16 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <sys/wait.h>
 
 #include "bench/support/key_runs.h"
-#include "bench/support/pty_process.h"
+#include "support/pty_program.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-using qxbench::Clock;
 
 constexpr int KEYS = 5000;
 
@@ -31,34 +28,28 @@ std::string key_script() {
 /* One run in a fresh directory (no QXKIT.INI); its wall time in seconds, or negative when it
    did not end with exit code 0, with what it wrote in out. */
 double run_keys(const std::string &path, const std::vector<std::string> &args, std::string &out) {
-    qxbench::ScratchDir dir;
-    const std::vector<std::string> env = {"QX_CLOCK=virtual", "QX_SCREEN=none",
-                                          "QX_KEYS=" + key_script()};
-    qxbench::PtyProcess run(path, args, qxbench::environment(env), dir.path());
-    out.clear();
-    const int status = run.finish(out);
-    const double seconds = std::chrono::duration<double>(Clock::now() - run.start_time()).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    qxtest::TempDir dir;
+    qxtest::PtyOptions options;
+    options.args = args;
+    options.env = {{"QX_CLOCK", "virtual"}, {"QX_SCREEN", "none"}, {"QX_KEYS", key_script()}};
+    options.cwd = dir.path();
+    return qxbench::time_to_end(path, options, out);
 }
 
 void QxkitsetComAgainstQxkitset(benchmark::State &state) {
     std::vector<double> dos, host;
-    std::string out;
-    for (auto _ : state) {
-        const double a = run_keys(QX_QXPC, {QX_QXKITSET_COM}, out);
-        if (a < 0) {
-            state.SkipWithError(("QXKITSET.COM under qxpc: " + out).c_str());
-            return;
-        }
-        const double b = run_keys(QX_QXKITSET, {}, out);
-        if (b < 0) {
-            state.SkipWithError(("qxkitset: " + out).c_str());
-            return;
-        }
-        dos.push_back(a);
-        host.push_back(b);
-        state.SetIterationTime(a + b);
-    }
+    const auto run_of = [](const char *name, const std::string &path,
+                           const std::vector<std::string> &args) {
+        return [=](std::string &failure) {
+            std::string out;
+            const double seconds = run_keys(path, args, out);
+            failure = name + (": " + out);
+            return seconds;
+        };
+    };
+    if (!qxbench::time_in_turn(state, run_of("QXKITSET.COM under qxpc", QX_QXPC, {QX_QXKITSET_COM}),
+                               run_of("qxkitset", QX_QXKITSET, {}), dos, host))
+        return;
     state.counters["qxpc_ms"] = 1000 * median(dos);
     state.counters["qxkitset_ms"] = 1000 * median(host);
     state.counters["qxpc_keys/s"] = KEYS / median(dos);

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "bench/support/pty_process.h"
+#include "bench/support/key_runs.h"
 #include "platform/host/screen/snapshot_format.h"
+#include "support/files.h"
+#include "support/pty_program.h"
 
 namespace qxbench {
 
@@ -28,23 +28,12 @@ bool load(const std::string &dir, int number, Screen &screen) {
     char name[32];
     std::snprintf(name, sizeof name, "/%04d.txt", number);
     screen.file = dir + name;
-    const std::string text = read_file(screen.file);
+    const std::string text = qxtest::read_file(screen.file);
     if (text.empty()) return false;
     return frame_from_snapshot(text, screen.frame);
 }
 
 } // namespace
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool frame_from_snapshot(const std::string &text, host::Frame &f) {
     host::snapshot::Screen s;
@@ -80,12 +69,14 @@ KitScreens kit_screens(const std::string &dir) {
     KitScreens s;
     const std::string snapshots = dir + "/snapshots";
     std::filesystem::create_directories(snapshots);
-    PtyProcess run(QX_QXKITSET, {},
-                   environment({"QX_CLOCK=virtual", "QX_SCREEN=none", "QX_SNAPSHOTS=" + snapshots,
-                                std::string("QX_KEYS=") + KEYS}),
-                   dir);
-    std::string output;
-    run.finish(output);
+    qxtest::PtyOptions options;
+    options.env = {{"QX_CLOCK", "virtual"},
+                   {"QX_SCREEN", "none"},
+                   {"QX_SNAPSHOTS", snapshots},
+                   {"QX_KEYS", KEYS}};
+    options.cwd = dir;
+    qxtest::PtyProgram run(QX_QXKITSET, options);
+    run.wait_for_end(RUN_TIMEOUT_MS);
     for (Screen screen; load(snapshots, (int)s.shown.size() + 1, screen);)
         s.shown.push_back(screen);
     if (s.shown.size() < PICKER_POINTER_MOVED + 1) {
@@ -102,7 +93,7 @@ KitScreens kit_screens(const std::string &dir) {
                          .cells[SNOW_MARK_ROW * s.menu_one_cell.frame.columns + SNOW_MARK_COLUMN];
     mark = (uint16_t)((mark & 0xFF00) | DIAMOND);
     s.menu_one_cell.file = snapshots + "/menu-one-cell.txt";
-    write_file(s.menu_one_cell.file, snapshot_of(s.menu_one_cell.frame));
+    qxtest::write_file(s.menu_one_cell.file, snapshot_of(s.menu_one_cell.frame));
     s.ok = true;
     return s;
 }

@@ -39,9 +39,6 @@ KitScreens kit_screens(const std::string &dir);
 bool frame_from_snapshot(const std::string &text, host::Frame &frame);
 std::string snapshot_of(const host::Frame &frame);
 
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &text);
-
 } // namespace qxbench
 
 #endif

@@ -20,10 +20,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/support/key_runs.h"
 #include "bench/support/minimal_encoding.h"
-#include "bench/support/pty_process.h"
 #include "bench/support/screens.h"
 #include "platform/host/terminal/display_render.h"
+#include "support/pty_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ const Change changes[] = {
     {"one cell", qxbench::MENU + 1, &qxbench::KitScreens::menu_one_cell},
 };
 
-qxbench::ScratchDir &scratch() {
-    static qxbench::ScratchDir dir;
+qxtest::TempDir &scratch() {
+    static qxtest::TempDir dir;
     return dir;
 }
 
@@ -73,10 +75,11 @@ const host::terminal::TerminalCaps &caps() {
 std::size_t ncurses_bytes(const std::vector<std::string> &files, int n) {
     std::vector<std::string> args = {"-n", std::to_string(n)};
     args.insert(args.end(), files.begin(), files.end());
-    qxbench::PtyProcess run(QX_NCURSES_SCREENS, args, qxbench::environment({}), "");
-    std::string out;
-    run.finish(out);
-    return out.size();
+    qxtest::PtyOptions options;
+    options.args = args;
+    qxtest::PtyProgram run(QX_NCURSES_SCREENS, options);
+    run.wait_for_end(qxbench::RUN_TIMEOUT_MS);
+    return run.output().size();
 }
 
 /* The same screens in turn, and what the change costs after them. */

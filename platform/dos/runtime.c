@@ -53,25 +53,11 @@ static void console_write(uint16_t handle, const char *text, size_t n) {
     if (used) dos_write(handle, out, used);
 }
 
-static void console_vprintf(uint16_t handle, const char *fmt, va_list ap) {
+void qx_console_vprintf(int handle, const char *fmt, va_list ap) {
     static char text[512];
     int n = qx_vsnprintf(text, sizeof text, fmt, ap);
     if (n < 0) return;
-    console_write(handle, text, (size_t)n < sizeof text ? (size_t)n : sizeof text - 1);
-}
-
-void con_printf(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    console_vprintf(1, fmt, ap);
-    va_end(ap);
-}
-
-void err_printf(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    console_vprintf(2, fmt, ap);
-    va_end(ap);
+    console_write((uint16_t)handle, text, (size_t)n < sizeof text ? (size_t)n : sizeof text - 1);
 }
 
 /* The heap: blocks from the end of the program up to STACK_RESERVE below the top of the

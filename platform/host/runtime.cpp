@@ -36,11 +36,6 @@ bool format(std::string &text, const char *fmt, va_list ap) {
     return true;
 }
 
-void console_vprintf(int fd, const char *fmt, va_list ap) {
-    std::string text;
-    if (format(text, fmt, ap)) host::console::write(fd, text.data(), text.size());
-}
-
 /* Each heap block carries its size in front, so that a freed block stops counting. */
 struct alignas(std::max_align_t) block_header {
     size_t size;
@@ -49,18 +44,9 @@ uint64_t heap_in_use = 0;
 
 } // namespace
 
-void con_printf(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    console_vprintf(1, fmt, ap);
-    va_end(ap);
-}
-
-void err_printf(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    console_vprintf(2, fmt, ap);
-    va_end(ap);
+void qx_console_vprintf(int handle, const char *fmt, va_list ap) {
+    std::string text;
+    if (format(text, fmt, ap)) host::console::write(handle, text.data(), text.size());
 }
 
 int qx_vsnprintf(char *buf, size_t size, const char *fmt, va_list ap) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "built_programs.h"
 #include "platform/host/machine/config.h"
 #include "support/run_program.h"
 #include "support/snapshot_files.h"
@@ -132,13 +133,8 @@ std::vector<Example> all_examples() {
 /* A bin folder with each built program under its installed name. */
 void link_programs(const std::string &bin) {
     fs::create_directory(bin);
-    const std::pair<const char *, const char *> programs[] = {
-        {"qxkitset", "kitset/qxkitset"},      {"lpsend", "lpsend/lpsend"},
-        {"rtclock", "rtclock/rtclock"},       {"twotone", "twotone/twotone"},
-        {"speedtest", "speedtest/speedtest"}, {"qxpc", "platform/host/qxpc/qxpc"}};
-    for (auto [name, path] : programs)
-        if (fs::exists(qxtest::program_path(path)))
-            fs::create_symlink(qxtest::program_path(path), bin + "/" + name);
+    for (const qxtest::BuiltProgram &p : qxtest::built_programs)
+        fs::create_symlink(qxtest::program_path(p.path), bin + "/" + p.name);
 }
 
 void PrintTo(const Example &e, std::ostream *os) {

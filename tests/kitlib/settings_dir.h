@@ -12,6 +12,7 @@
 
 #include "kit_screen.h"
 #include "kitlib/settings.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace qxtest {
@@ -33,9 +34,6 @@ class SettingsDir : public KitScreen {
 
 /* The file the writer makes from the defaults for a colour display. */
 extern const std::string COLOUR_DEFAULTS_FILE;
-
-/* "display_type=1 no_snow=0 ... attr_menu_hilite=07", every field. */
-std::string describe(const kit_settings_record &s);
 
 /* The default records, derived attributes included, written out: for a monochrome display,
    and for a colour display (every type but monochrome has its colours). Fields in the record's

@@ -1,47 +1,28 @@
 /*
- * Running the real qxkitset for a test: in the test's own directory (where QXKIT.INI lives),
- * on the virtual clock, with a key script and a fresh snapshot directory per run.
+ * Running the real qxkitset for a test (support/program_run.h): in the test's own directory,
+ * where QXKIT.INI lives.
  */
 #ifndef QX_TESTS_KITSET_KITSET_RUN_H
 #define QX_TESTS_KITSET_KITSET_RUN_H
 
-#include <map>
 #include <string>
-#include <vector>
 
-#include <gtest/gtest.h>
-
-#include "screen_model.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
+#include "support/program_run.h"
+#include "support/screen_model.h"
 
 namespace qxtest {
 
-using Env = std::map<std::string, std::string>;
+using KitsetRun = ProgramRun;
 
-struct KitsetRun {
-    qxtest::RunResult result;
-    std::vector<SnapshotFile> snapshots; /* in the order they were taken */
-
-    /* The screen when the program ended (the key script ran out, Quit, or out of memory). */
-    const SnapshotFile &last() const;
-};
-
-class KitsetTest : public ::testing::Test {
+class KitsetTest : public ProgramTest {
   protected:
-    qxtest::TempDir dir;
+    KitsetTest() : ProgramTest("kitset/qxkitset") {}
 
     /* env adds to or overrides QX_CLOCK=virtual, QX_SCREEN=none, QX_KEYS and QX_SNAPSHOTS. */
-    KitsetRun run(const std::string &keys, const Env &env = {});
+    KitsetRun run(const std::string &keys, const Env &env = {}) { return run_keys(keys, env); }
     std::string settings_path() const { return dir.file("QXKIT.INI"); }
-    void write_settings(const std::string &bytes) const;
-
-  private:
-    int runs_ = 0;
+    void write_settings(const std::string &bytes) const { write_file(settings_path(), bytes); }
 };
-
-/* The end of a run whose key script ran out while the program waited for a key. */
-::testing::AssertionResult ran_out_of_keys(const KitsetRun &run);
 
 } // namespace qxtest
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "screen_model.h"
+#include "support/screen_model.h"
 
 namespace qxtest {
 

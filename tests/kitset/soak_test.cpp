@@ -28,6 +28,7 @@
 #include "platform/host/machine/key_script.h"
 #include "platform/program.h"
 #include "support/run_program.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 #include "support/virtual_pc.h"
 
@@ -50,7 +51,7 @@ const char KEY_NAMES[] = "Enter Enter Enter Esc Space Ins Up Up Down Down Home E
 struct Shared {
     size_t next_key;
     unsigned saves_checked;
-    char failure[512];
+    char failure[1024]; /* the first failure: a key and two records described in full */
 };
 
 Shared *shared = nullptr;
@@ -62,16 +63,7 @@ std::string settings_file_text() {
     return qxtest::read_file(SETTINGS_FILE_NAME);
 }
 
-std::string describe(const kit_settings_record &s) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "type %d snow %d title %02x/%02x text %02x/%02x hilite %02x menu %02x/%02x "
-                  "attributes %02x %02x %02x %02x %02x",
-                  s.display_type, s.no_snow, s.title_fore_col, s.title_back_col, s.text_fore_col,
-                  s.text_back_col, s.text_hilite_col, s.menu_fore_col, s.menu_back_col,
-                  s.attr_title, s.attr_text, s.attr_text_hilite, s.attr_menu, s.attr_menu_hilite);
-    return text;
-}
+using qxtest::describe;
 
 void fail_with(const std::string &why) {
     if (!shared->failure[0])

@@ -13,11 +13,7 @@ namespace qxtest {
 namespace {
 
 Screen error_screen(const std::string &why) {
-    Screen s = title_screen(3);
-    message_box(s);
-    blanked_field(s);
-    message(s, ERROR, why);
-    return s;
+    return after_entry_screen(ERROR, why);
 }
 
 TEST_F(SpeedtestTest, ADirectoryNamedSpeedsQxCannotBeOpened) {

@@ -16,11 +16,7 @@ namespace qxtest {
 namespace {
 
 Screen cant_write_screen() {
-    Screen s = title_screen(3);
-    message_box(s);
-    blanked_field(s);
-    message(s, ERROR, CANT_WRITE);
-    return s;
+    return after_entry_screen(ERROR, CANT_WRITE);
 }
 
 /* The BIOS sets the tick count from 1800AFh back to 0 at midnight. A test started a few ticks
@@ -77,11 +73,7 @@ TEST_F(SpeedtestTest, ALinkToNothingIsNotFollowedToMakeTheResultsFile) {
     std::filesystem::create_symlink(elsewhere.file("made.qx"), results_path());
     SpeedtestRun r = run("R F \"AT\" Enter");
     ASSERT_TRUE(ran_out_of_keys(r));
-    Screen s = title_screen(3);
-    message_box(s);
-    blanked_field(s);
-    message(s, ERROR, CANT_OPEN);
-    EXPECT_TRUE(same_screen(r.last(), s));
+    EXPECT_TRUE(same_screen(r.last(), after_entry_screen(ERROR, CANT_OPEN)));
     EXPECT_FALSE(std::filesystem::exists(elsewhere.file("made.qx")));
     EXPECT_TRUE(std::filesystem::is_symlink(results_path()));
 }

@@ -18,15 +18,6 @@ class Filing : public SpeedtestTest {
     }
 };
 
-/* The box after a name was filed: the field blanked, the filed message. */
-Screen filed_screen(const std::string &first, const std::string &second) {
-    Screen s = title_screen(3);
-    message_box(s);
-    blanked_field(s);
-    message(s, first, second);
-    return s;
-}
-
 TEST_F(Filing, FAsksForTheNameInAnEmptyFieldWithTheCursorShown) {
     SpeedtestRun r = run("R F");
     ASSERT_TRUE(ran_out_of_keys(r));
@@ -50,7 +41,7 @@ TEST_F(Filing, AFiledNameIsPaddedToFortyAndFollowedByTimeAndSpeed) {
     SpeedtestRun r = run("R F \"AT\" Enter");
     ASSERT_TRUE(ran_out_of_keys(r));
     EXPECT_EQ(shown_time(r.snapshots[1]), time); /* the time this run showed is the one filed */
-    EXPECT_TRUE(same_screen(r.last(), filed_screen(FILED, BLANK)));
+    EXPECT_TRUE(same_screen(r.last(), after_entry_screen(FILED, BLANK)));
     std::string line = results();
     EXPECT_EQ(line, result_line("AT", time));
     EXPECT_EQ(line.substr(0, 42), "AT" + std::string(40, ' '));
@@ -151,7 +142,7 @@ TEST_F(Filing, AppendingKeepsWhatTheFileHeldCtrlZIncluded) {
 TEST_F(Filing, TheFiledMessageStaysUntilAnotherOptionDrawsOverIt) {
     SpeedtestRun r = run("R F \"AT\" Enter x y");
     ASSERT_TRUE(ran_out_of_keys(r));
-    EXPECT_TRUE(same_screen(r.last(), filed_screen(FILED, BLANK)));
+    EXPECT_TRUE(same_screen(r.last(), after_entry_screen(FILED, BLANK)));
 }
 
 } // namespace

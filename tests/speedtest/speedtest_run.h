@@ -1,53 +1,39 @@
 /*
- * Running the real speedtest for a test: in the test's own directory (where SPEEDS.QX lives),
- * on the virtual clock, with a key script and a fresh snapshot directory per run; and reading
- * the measured time back from a screen, so that what depends on it can be checked against it.
+ * Running the real speedtest for a test (support/program_run.h): in the test's own directory,
+ * where SPEEDS.QX lives; and reading the measured time back from a screen, so that what
+ * depends on it can be checked against it.
  */
 #ifndef QX_TESTS_SPEEDTEST_SPEEDTEST_RUN_H
 #define QX_TESTS_SPEEDTEST_SPEEDTEST_RUN_H
 
-#include <map>
 #include <string>
-#include <vector>
 
-#include <gtest/gtest.h>
-
-#include "kitset/screen_model.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
+#include "support/program_run.h"
+#include "support/screen_model.h"
 
 namespace qxtest {
 
-using Env = std::map<std::string, std::string>;
+using SpeedtestRun = ProgramRun;
 
-struct SpeedtestRun {
-    qxtest::RunResult result;
-    std::vector<SnapshotFile> snapshots; /* in the order they were taken */
-
-    /* The screen when the program ended. */
-    const SnapshotFile &last() const;
-};
-
-class SpeedtestTest : public ::testing::Test {
+class SpeedtestTest : public ProgramTest {
   protected:
-    qxtest::TempDir dir;
+    SpeedtestTest() : ProgramTest("speedtest/speedtest") {}
 
     /* env adds to or overrides QX_CLOCK=virtual, QX_SCREEN=none, QX_KEYS and QX_SNAPSHOTS. */
-    SpeedtestRun run(const std::string &keys, const Env &env = {});
+    SpeedtestRun run(const std::string &keys, const Env &env = {}) { return run_keys(keys, env); }
     /* A run whose files may grow to limit bytes at most (snapshots as well as SPEEDS.QX);
        without snapshots when with_snapshots is false. */
-    SpeedtestRun run_limited(const std::string &keys, long long limit, bool with_snapshots);
+    SpeedtestRun run_limited(const std::string &keys, long long limit, bool with_snapshots) {
+        KeyRunOptions options;
+        options.file_size_limit = limit;
+        options.with_snapshots = with_snapshots;
+        return run_keys(keys, options);
+    }
     std::string results_path() const { return dir.file("SPEEDS.QX"); }
-    std::string results() const;
-    void write_results(const std::string &bytes) const;
-
-  private:
-    int runs_ = 0;
-    SpeedtestRun start(const std::string &keys, const Env &env, long long limit, bool snapshots);
+    std::string results() const { return read_file(results_path()); }
+    void write_results(const std::string &bytes) const { write_file(results_path(), bytes); }
 };
 
-/* The end of a run whose key script ran out while the program waited for a key. */
-::testing::AssertionResult ran_out_of_keys(const SpeedtestRun &run);
 /* The end of a run that quit with Q: exit code 0, nothing on either output. */
 ::testing::AssertionResult quit_cleanly(const SpeedtestRun &run);
 

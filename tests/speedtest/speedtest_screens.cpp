@@ -101,6 +101,14 @@ void blanked_field(Screen &s) {
     s.fill(17, 19, 1, 41, 0xDB, REVERSE);
 }
 
+Screen after_entry_screen(const std::string &first, const std::string &second) {
+    Screen s = title_screen(3);
+    message_box(s);
+    blanked_field(s);
+    message(s, first, second);
+    return s;
+}
+
 void list_box(Screen &s, const std::vector<std::string> &lines) {
     s.single_box(10, 5, 6, 69, REVERSE);
     s.text(10, 6, "Machine Name " + std::string(24, '\xC4') + " Test speed \xC4 Speed vs IBM PC",

@@ -40,6 +40,9 @@ Screen tested_screen(int mode, long time);
 Screen name_entry_screen(int mode, uint16_t shape, const std::string &typed);
 /* The field blanked with full blocks after the entry, the box empty or with a message. */
 void blanked_field(Screen &s);
+/* The title screen after a name was entered: the field blanked, the two message rows in the
+   box (filed, or why not). */
+Screen after_entry_screen(const std::string &first, const std::string &second);
 
 /* The list box with its column titles and up to four lines in rows 11 to 14. */
 void list_box(Screen &s, const std::vector<std::string> &lines);

@@ -95,14 +95,11 @@ TEST_F(SpeedtestTest, PageDownQuitsByItsScanCode) {
 
 /* Nothing given on the command line changes anything. */
 TEST_F(SpeedtestTest, ArgumentsAreIgnored) {
-    qxtest::RunOptions options;
-    options.cwd = dir.path();
+    KeyRunOptions options;
     options.args = {"Q", "/?", "--help"};
-    options.env = {{"QX_CLOCK", "virtual"}, {"QX_SCREEN", "none"}, {"QX_KEYS", "Q"}};
-    qxtest::RunResult r = qxtest::run_program(qxtest::program_path("speedtest/speedtest"), options);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    SpeedtestRun r = run_keys("Q", options);
+    EXPECT_TRUE(quit_cleanly(r));
+    EXPECT_TRUE(same_screen(r.last(), cleared_screen(3)));
 }
 
 } // namespace

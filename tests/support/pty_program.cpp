@@ -14,6 +14,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ PtyProgram::PtyProgram(const std::string &path, const PtyOptions &options) {
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        if (name.rfind("QX_", 0) != 0 && name.rfind("LC_", 0) != 0 && !env.count(name))
+        if (name.rfind("QX_", 0) != 0 && name.rfind("LC_", 0) != 0 && name != "COLORTERM" &&
+            !env.count(name))
             env_strings.push_back(entry);
     }
     for (const auto &[k, v] : env)
@@ -53,6 +55,7 @@ PtyProgram::PtyProgram(const std::string &path, const PtyOptions &options) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    start_ = std::chrono::steady_clock::now();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
@@ -70,6 +73,7 @@ PtyProgram::PtyProgram(const std::string &path, const PtyOptions &options) {
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    pidfd_ = (int)syscall(SYS_pidfd_open, pid_, 0); /* glibc 2.36 declares it for C only */
 }
 
 PtyProgram::~PtyProgram() {
@@ -79,11 +83,12 @@ PtyProgram::~PtyProgram() {
     }
     close(master_);
     close(slave_);
+    if (pidfd_ >= 0) close(pidfd_);
 }
 
-void PtyProgram::read_available(int timeout_ms) {
-    pollfd p = {master_, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0) return;
+void PtyProgram::read_available(int timeout_ms, bool or_end) {
+    pollfd p[2] = {{master_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+    if (poll(p, or_end && pidfd_ >= 0 ? 2 : 1, timeout_ms) <= 0) return;
     char buf[65536];
     for (;;) {
         const ssize_t n = read(master_, buf, sizeof buf);
@@ -99,11 +104,19 @@ void PtyProgram::read_for(int microseconds) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        read_available((int)left.count());
+        read_available((int)left.count(), false); /* a while, whether it ended or not */
     }
     /* The last part of a millisecond, without a poll that could only wait whole ones. */
     while (std::chrono::steady_clock::now() < deadline)
         read_available(0);
+}
+
+void PtyProgram::read_until_quiet(int quiet_ms) {
+    for (;;) {
+        const size_t before = output_.size();
+        read_available(quiet_ms, false);
+        if (output_.size() == before) return;
+    }
 }
 
 bool PtyProgram::wait_until(const std::function<bool()> &condition, int timeout_ms) {
@@ -133,6 +146,23 @@ bool PtyProgram::wait_for_end(int timeout_ms) {
     }
     read_available(0); /* what it wrote last */
     return true;
+}
+
+void PtyProgram::type(const std::string &keys) {
+    size_t sent = 0;
+    while (sent < keys.size()) {
+        const ssize_t n = write(master_, keys.data() + sent, keys.size() - sent);
+        if (n > 0) {
+            sent += (size_t)n;
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            /* The terminal is full until the program reads; one that has ended never will. */
+            if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+            if (ended_) return;
+            read_available(5, false);
+        } else {
+            return;
+        }
+    }
 }
 
 termios PtyProgram::mode() const {

@@ -4,13 +4,13 @@
  */
 #include "support/run_program.h"
 
+#include "built_programs.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,18 +27,11 @@ bool qxpc_edition = false;
 
 /* The DOS edition's file of a program executable of the build, or empty. */
 std::string dos_file_of(const std::string &path) {
-    static const struct {
-        const char *executable, *com;
-    } programs[] = {{"/kitset/qxkitset", "QXKITSET.COM"},
-                    {"/speedtest/speedtest", "SPEEDTST.COM"},
-                    {"/lpsend/lpsend", "LPSEND.COM"},
-                    {"/rtclock/rtclock", "RTCLOCK.COM"},
-                    {"/twotone/twotone", "TWOTONE.COM"}};
-    for (const auto &p : programs) {
-        std::string tail = p.executable;
-        if (path.size() >= tail.size() &&
+    for (const BuiltProgram &p : built_programs) {
+        const std::string tail = std::string("/") + p.path;
+        if (*p.dos_file && path.size() >= tail.size() &&
             path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
-            return p.com;
+            return p.dos_file;
     }
     return "";
 }
@@ -227,18 +220,6 @@ RunResult run_program(const std::string &path, const RunOptions &options) {
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 } // namespace qxtest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace qxtest {
 
 struct RunResult {
@@ -50,9 +52,6 @@ std::string program_path(const std::string &relative);
 /* Runs the program to its end. One that writes nothing and does not end for a minute is
    killed, and the result says so (signal SIGKILL). */
 RunResult run_program(const std::string &path, const RunOptions &options);
-
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &bytes);
 
 } // namespace qxtest
 

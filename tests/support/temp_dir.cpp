@@ -22,6 +22,12 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+void TempDir::empty() const {
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(path_, ec))
+        std::filesystem::remove_all(e.path(), ec);
+}
+
 TempWorkingDir::TempWorkingDir() : old_cwd_(std::filesystem::current_path().string()) {
     if (chdir(path().c_str()) != 0) throw std::runtime_error("chdir");
 }

@@ -1,6 +1,6 @@
 /*
- * A fresh directory for one test, removed with everything in it afterwards; or one that is
- * also the current directory meanwhile, where DOS names lie.
+ * A fresh directory for one test or benchmark, removed with everything in it afterwards; or one
+ * that is also the current directory meanwhile, where DOS names lie.
  */
 #ifndef QX_TESTS_TEMP_DIR_H
 #define QX_TESTS_TEMP_DIR_H
@@ -17,6 +17,8 @@ class TempDir {
     TempDir &operator=(const TempDir &) = delete;
     const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
+    /* Removes everything in it, for the next run to start from nothing. */
+    void empty() const;
 
   private:
     std::string path_;

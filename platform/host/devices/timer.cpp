@@ -382,6 +382,18 @@ void after_data_read(uint32_t address) {
     brake_busy_wait(tick_count());
 }
 
+/* When the timer interrupt is requested next: now, while a tick has come that the BIOS has not
+   counted yet (one that came while interrupts were off: the interrupt controller holds the
+   request, and the processor takes it as soon as they are on again, however the timer has been
+   programmed since); else at the next tick. */
+uint64_t next_request_time() {
+    Counter &c = counters[0];
+    uint64_t t = now();
+    settle(c, t);
+    if (t && reloads(c, t) > applied_reloads) return t;
+    return next_tick_time();
+}
+
 /* The whole BIOS data area is watched, as the BIOS's timer interrupt could have come before
    any instruction that looks at it. */
 const DeviceRegistration timer_device({
@@ -391,7 +403,7 @@ const DeviceRegistration timer_device({
     .watches = {{bios_data_address(0), bios_data_address(BIOS_DATA_SIZE - 1), before_data_access,
                  after_data_read}},
     .before_interrupts_off = sync_ticks,
-    .interrupts = {0x08, next_tick_time, sync_ticks},
+    .interrupts = {0x08, next_request_time, sync_ticks},
 });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "built_programs.h"
 #include "support/param_names.h"
 #include "support/run_program.h"
 #include "support/snapshot_files.h"
@@ -16,27 +17,15 @@
 using qxtest::run_program;
 using qxtest::RunOptions;
 
-namespace {
-
-struct Program {
-    const char *name, *path;
-};
-
-std::vector<Program> programs() {
-    std::vector<Program> list = {{"qxkitset", "kitset/qxkitset"},
-                                 {"lpsend", "lpsend/lpsend"},
-                                 {"rtclock", "rtclock/rtclock"},
-                                 {"twotone", "twotone/twotone"},
-                                 {"qxpc", "platform/host/qxpc/qxpc"}};
-#ifdef QX_HAVE_SPEEDTEST
-    list.push_back({"speedtest", "speedtest/speedtest"});
-#endif
-    return list;
-}
-
-void PrintTo(const Program &p, std::ostream *os) {
+namespace qxtest {
+void PrintTo(const BuiltProgram &p, std::ostream *os) {
     *os << p.name;
 }
+} // namespace qxtest
+
+namespace {
+
+using Program = qxtest::BuiltProgram;
 
 class About : public ::testing::TestWithParam<Program> {};
 
@@ -89,7 +78,7 @@ TEST_P(About, FullStandardOutputIsAnError) {
     EXPECT_EQ(r.err, "qx: standard output: No space left on device\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, About, ::testing::ValuesIn(programs()),
+INSTANTIATE_TEST_SUITE_P(EveryProgram, About, ::testing::ValuesIn(qxtest::built_programs),
                          [](const auto &info) { return std::string(info.param.name); });
 
 /* Argument lists that are not exactly one of the two options reach the program as typed. */

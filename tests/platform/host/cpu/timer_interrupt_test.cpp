@@ -2,7 +2,7 @@
  * The timer's interrupt while the host PC's processor runs: it comes between instructions once
  * counter 0 has passed a tick and interrupts are enabled (one instruction after STI), brings up
  * the BIOS tick count and costs the BIOS handler's time; with interrupts disabled the request
- * waits.
+ * waits, also while the timer is programmed anew.
  */
 #include <gtest/gtest.h>
 
@@ -57,6 +57,33 @@ TEST(TimerInterrupt, WaitsWhileInterruptsAreDisabledAndOneInstructionAfterSti) {
     EXPECT_EQ(out.bx, 0);
     EXPECT_EQ(out.dx, 0);
     EXPECT_EQ(out.cx, 1);
+}
+
+/* The interrupt controller holds a request that came while interrupts were off: it is taken
+   once they are on again, though counter 0 has been programmed anew in between (as the speed
+   test does before its start reading) and its next tick lies a whole period away. */
+TEST(TimerInterrupt, ATickThatCameWhileInterruptsWereOffOutlivesAReprogramming) {
+    const std::vector<uint8_t> code = {
+        0xFA,                           /* cli */
+        0xB9,         0x20, 0x4E,       /* mov cx,20000: longer than a tick */
+        0xE2,         0xFE,             /* loop $ */
+        0xB0,         0x34,             /* mov al,34h: counter 0, mode 2 */
+        0xE6,         0x43,             /* out 43h,al */
+        0x30,         0xC0,             /* xor al,al: a count of 65536 */
+        0xE6,         0x40,             /* out 40h,al */
+        0xE6,         0x40,             /* out 40h,al */
+        0xFB,                           /* sti */
+        0x90,                           /* nop: the tick comes after it */
+        0xFA,                           /* cli */
+        0xB8,         0x40, 0x00,       /* mov ax,0040h */
+        0x8E,         0xD8,             /* mov ds,ax */
+        0x8B,         0x0E, 0x6C, 0x00, /* mov cx,[006Ch] */
+        0xFB,                           /* sti */
+        qxtest::RETF,
+    };
+    pc_regs out = qxtest::call_code(host::Cpu::i8088, code, pc_regs{});
+    EXPECT_EQ(out.cx, 1);
+    EXPECT_LT(host::now(), host::timer::next_tick_time()); /* the next one still to come */
 }
 
 /* The IBM PC BIOS's INT 08h takes a few hundred clocks, whatever the class. */

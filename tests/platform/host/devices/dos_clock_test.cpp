@@ -10,24 +10,13 @@
 
 #include "platform/host/devices/keyboard.h"
 #include "platform/host/machine/machine.h"
+#include "support/dos_now.h"
 #include "support/virtual_pc.h"
 
 namespace {
 
-struct DosNow {
-    int year, month, day, weekday, hour, minute, second, hundredths;
-};
-
-DosNow dos_now() {
-    pc_regs d = {};
-    d.ax = 0x2A00;
-    pc_int(0x21, &d);
-    pc_regs t = {};
-    t.ax = 0x2C00;
-    pc_int(0x21, &t);
-    return {d.cx,         reg_hi(d.dx), reg_lo(d.dx), reg_lo(d.ax),
-            reg_hi(t.cx), reg_lo(t.cx), reg_hi(t.dx), reg_lo(t.dx)};
-}
+using qxtest::dos_now;
+using qxtest::DosNow;
 
 void reset_to(std::optional<host::DosDate> date, std::optional<host::DosTime> time) {
     host::Config config = qxtest::virtual_pc();

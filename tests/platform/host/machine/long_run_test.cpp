@@ -8,6 +8,7 @@
 #include "platform/bios_data.h"
 #include "platform/host/devices/timer.h"
 #include "platform/host/machine/machine.h"
+#include "support/dos_now.h"
 #include "support/virtual_pc.h"
 
 namespace {
@@ -96,16 +97,13 @@ TEST_F(LongRun, TheDosClockRunsOnOverDays) {
     config.dos_time = host::DosTime{8, 0, 0};
     boot(config);
     run_for(50 * 3600);
-    pc_regs d = {};
-    d.ax = 0x2A00;
-    pc_int(0x21, &d);
-    pc_regs t = {};
-    t.ax = 0x2C00;
-    pc_int(0x21, &t);
-    EXPECT_EQ(d.cx, 2024);
-    EXPECT_EQ(d.dx, 0x021D); /* 29 February */
-    EXPECT_EQ(t.cx, 0x0A00); /* 10:00 */
-    EXPECT_EQ(reg_hi(t.dx), 0);
+    const qxtest::DosNow n = qxtest::dos_now();
+    EXPECT_EQ(n.year, 2024);
+    EXPECT_EQ(n.month, 2); /* 29 February */
+    EXPECT_EQ(n.day, 29);
+    EXPECT_EQ(n.hour, 10); /* 10:00 */
+    EXPECT_EQ(n.minute, 0);
+    EXPECT_EQ(n.second, 0);
 }
 
 } // namespace

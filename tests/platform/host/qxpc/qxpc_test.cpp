@@ -196,7 +196,6 @@ TEST(Qxpc, ACProgramCompiledForDosRuns) {
     EXPECT_EQ(r.exit_code, 2);
 }
 
-#ifdef QX_HAVE_SPEEDTEST
 /* "Speed test time : N" of the host edition's speed test after R, on the virtual clock. */
 long host_speed_test_time(const char *cpu) {
     qxtest::TempDir shots;
@@ -232,7 +231,6 @@ TEST(Qxpc, AWholeProgramTimesTheWorkloadAsTheHostEditionDoes) {
         EXPECT_LE(std::labs(units - host) * 100, host) << units << " against " << host;
     }
 }
-#endif
 
 /* RETRACE.COM: a wait on the CGA's vertical retrace, as snow control waits, follows the
    emulated raster in machine time: from one start of retrace to the next is a frame, 19912

@@ -22,12 +22,6 @@
 namespace qxtest {
 namespace {
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
-
 class ShellPane {
   public:
     /* dash, because bash puts its own terminal mode back after a job stops or dies of a

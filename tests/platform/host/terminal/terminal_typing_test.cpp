@@ -20,12 +20,6 @@
 namespace qxtest {
 namespace {
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
-
 /* The thread of process pid that has the name, or 0. */
 int thread_named(int pid, const std::string &name) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";

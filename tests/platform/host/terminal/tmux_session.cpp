@@ -163,4 +163,10 @@ std::string direct_colour_terminfo(const std::string &dir) {
                             "qx-rgb|tmux with the RGB flag,\n\tRGB,\n\tuse=tmux-256color,\n");
 }
 
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
 } // namespace qxtest

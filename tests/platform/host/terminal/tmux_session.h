@@ -53,6 +53,10 @@ class TmuxSession {
     std::string socket_;
 };
 
+/* The text without the line ends and blanks at its end, as a file or a command's output that a
+   pane's program left is compared. */
+std::string trimmed(std::string s);
+
 /* The path of the terminal test probe program. */
 std::string probe_path();
 

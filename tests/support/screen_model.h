@@ -4,8 +4,8 @@
  * (header line, 25 rows of code page 437 glyphs in UTF-8, an empty line, 25 rows of attributes
  * as hex) and compared row by row.
  */
-#ifndef QX_TESTS_KITSET_SCREEN_MODEL_H
-#define QX_TESTS_KITSET_SCREEN_MODEL_H
+#ifndef QX_TESTS_SCREEN_MODEL_H
+#define QX_TESTS_SCREEN_MODEL_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 /*
  * The screen model and the row-by-row comparison with snapshot files.
  */
-#include "screen_model.h"
+#include "support/screen_model.h"
 
 #include <cstdio>
 #include <sstream>

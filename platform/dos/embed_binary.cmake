@@ -1,10 +1,10 @@
-# cmake -DIN=workload.bin -DOUT=workload_image.s -P embed_workload.cmake: the workload's bytes as
-# as86 data, between the labels workload_image and workload_image_end (speedtest/workload.h).
+# cmake -DIN=file -DOUT=data.s -DSYMBOL=name -P embed_binary.cmake: the bytes of a file as as86
+# data, between the labels _name and _name_end, which C code of bcc's sees as name and name_end.
 # Written only when the bytes changed, so that a rebuild finds nothing to do.
 file(READ ${IN} hex HEX)
 string(LENGTH "${hex}" length)
-set(text "! Generated from ${IN}: the speed test's workload image.\n.data\n.even\n")
-string(APPEND text "export _workload_image\n_workload_image:\n")
+set(text "! Generated from ${IN}.\n.data\n.even\n")
+string(APPEND text "export _${SYMBOL}\n_${SYMBOL}:\n")
 set(at 0)
 while(at LESS length)
     string(SUBSTRING "${hex}" ${at} 32 chunk)
@@ -13,5 +13,5 @@ while(at LESS length)
     string(APPEND text "    .byte ${bytes}\n")
     math(EXPR at "${at} + 32")
 endwhile()
-string(APPEND text "export _workload_image_end\n_workload_image_end:\n")
+string(APPEND text "export _${SYMBOL}_end\n_${SYMBOL}_end:\n")
 file(CONFIGURE OUTPUT ${OUT} CONTENT "${text}" @ONLY)
