@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/host/cpu/bus_interface.h"
+#include "platform/host/cpu/io.h"
 #include "platform/host/machine/config.h"
 
 namespace host::cpu {
@@ -226,6 +227,168 @@ class Processor {
     bool transferred_ = false;
     uint16_t start_ip_ = 0;
 };
+
+
+/* ---- the operands, inline for every handler ---- */
+
+/* The 8086's effective-address times by r/m field without a displacement; a displacement adds
+   4 (so 9, 11 and 12), the direct address alone is 6. */
+inline constexpr uint8_t EA_CLOCKS[8] = {7, 8, 8, 7, 5, 5, 5, 5};
+
+inline uint8_t Processor::reg8(int r) const {
+    return r < 4 ? (uint8_t)reg[r] : (uint8_t)(reg[r - 4] >> 8);
+}
+
+inline void Processor::set_reg8(int r, uint8_t value) {
+    if (r < 4)
+        reg[r] = (uint16_t)((reg[r] & 0xFF00) | value);
+    else
+        reg[r - 4] = (uint16_t)((reg[r - 4] & 0x00FF) | (value << 8));
+}
+
+/* ---- memory and stack ---- */
+
+inline void Processor::access(uint32_t address, int width, bool write) {
+    ++step_.transfers;
+    step_.bus_cycles = (uint8_t)(step_.bus_cycles + bus_.bus_cycles(address, width));
+    if (watch) watch(address, width, write);
+}
+
+inline uint8_t Processor::read8(uint16_t seg, uint16_t off) {
+    uint32_t a = linear(seg, off);
+    access(a, 1, false);
+    return memory_[a];
+}
+
+inline uint16_t Processor::read16(uint16_t seg, uint16_t off) {
+    uint32_t a = linear(seg, off), b = linear(seg, (uint16_t)(off + 1));
+    access(a, 2, false);
+    return (uint16_t)(memory_[a] | (memory_[b] << 8));
+}
+
+inline void Processor::write8(uint16_t seg, uint16_t off, uint8_t value) {
+    uint32_t a = linear(seg, off);
+    access(a, 1, true);
+    memory_[a] = value;
+    if (in_video_memory(a)) memory_written(a);
+}
+
+inline void Processor::write16(uint16_t seg, uint16_t off, uint16_t value) {
+    uint32_t a = linear(seg, off), b = linear(seg, (uint16_t)(off + 1));
+    access(a, 2, true);
+    memory_[a] = (uint8_t)value;
+    memory_[b] = (uint8_t)(value >> 8);
+    if (in_video_memory(a)) memory_written(a);
+    if (in_video_memory(b)) memory_written(b);
+}
+
+inline void Processor::push(uint16_t value) {
+    reg[SP] = (uint16_t)(reg[SP] - 2);
+    write16(sreg[SS], reg[SP], value);
+}
+
+inline uint16_t Processor::pop() {
+    uint16_t v = read16(sreg[SS], reg[SP]);
+    reg[SP] = (uint16_t)(reg[SP] + 2);
+    return v;
+}
+
+/* ---- instruction stream and operands ---- */
+
+inline uint8_t Processor::fetch8() {
+    uint8_t b = memory_[linear(sreg[CS], ip)];
+    ip = (uint16_t)(ip + 1);
+    ++step_.length;
+    return b;
+}
+
+inline uint16_t Processor::fetch16() {
+    uint16_t lo = fetch8();
+    return (uint16_t)(lo | (fetch8() << 8));
+}
+
+inline uint16_t Processor::segment(int default_seg) const {
+    return sreg[override_ >= 0 ? override_ : default_seg];
+}
+
+inline Processor::Operand Processor::modrm(uint8_t byte) {
+    Operand o{};
+    uint8_t mod = byte >> 6, rm = byte & 7;
+    o.rm = rm;
+    if (mod == 3) return o;
+    o.memory = true;
+    uint16_t off = 0;
+    bool bp_based = false;
+    switch (rm) {
+    case 0:
+        off = (uint16_t)(reg[BX] + reg[SI]);
+        break;
+    case 1:
+        off = (uint16_t)(reg[BX] + reg[DI]);
+        break;
+    case 2:
+        off = (uint16_t)(reg[BP] + reg[SI]);
+        bp_based = true;
+        break;
+    case 3:
+        off = (uint16_t)(reg[BP] + reg[DI]);
+        bp_based = true;
+        break;
+    case 4:
+        off = reg[SI];
+        break;
+    case 5:
+        off = reg[DI];
+        break;
+    case 6:
+        off = reg[BP];
+        bp_based = true;
+        break;
+    default:
+        off = reg[BX];
+        break;
+    }
+    step_.ea = EA_CLOCKS[rm];
+    step_.base_index = rm < 4;
+    if (mod == 0 && rm == 6) {
+        off = fetch16();
+        bp_based = false;
+        step_.ea = 6;
+    } else if (mod == 1) {
+        off = (uint16_t)(off + (int8_t)(fetch8()));
+        step_.ea = (uint8_t)(step_.ea + 4);
+        step_.base_index_disp = rm < 4;
+    } else if (mod == 2) {
+        off = (uint16_t)(off + fetch16());
+        step_.ea = (uint8_t)(step_.ea + 4);
+        step_.base_index_disp = rm < 4;
+    }
+    o.seg = segment(bp_based ? SS : DS);
+    o.off = off;
+    return o;
+}
+
+inline uint8_t Processor::get8(const Operand &o) {
+    return o.memory ? read8(o.seg, o.off) : reg8(o.rm);
+}
+
+inline uint16_t Processor::get16(const Operand &o) {
+    return o.memory ? read16(o.seg, o.off) : reg[o.rm];
+}
+
+inline void Processor::put8(const Operand &o, uint8_t value) {
+    if (o.memory)
+        write8(o.seg, o.off, value);
+    else
+        set_reg8(o.rm, value);
+}
+
+inline void Processor::put16(const Operand &o, uint16_t value) {
+    if (o.memory)
+        write16(o.seg, o.off, value);
+    else
+        reg[o.rm] = value;
+}
 
 } // namespace host::cpu
 
