@@ -19,21 +19,8 @@ uint16_t sign(bool word) {
 void set(uint16_t &flags, uint16_t flag, bool on) {
     flags = (uint16_t)(on ? flags | flag : flags & ~flag);
 }
-bool even_parity(uint8_t v) {
-    v ^= v >> 4;
-    v ^= v >> 2;
-    v ^= v >> 1;
-    return !(v & 1);
-}
 
 } // namespace
-
-void set_szp(bool word, uint16_t r, uint16_t &flags) {
-    r &= mask(word);
-    set(flags, ZF, r == 0);
-    set(flags, SF, (r & sign(word)) != 0);
-    set(flags, PF, even_parity((uint8_t)r));
-}
 
 uint16_t add(bool word, uint16_t a, uint16_t b, bool carry, uint16_t &flags) {
     uint32_t r = (uint32_t)a + b + (carry ? 1 : 0);

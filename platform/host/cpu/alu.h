@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/host/cpu/processor.h"
+
 namespace host::cpu {
 
 /* The eight operations of the 00h to 3Fh block and group 1, by the number the encodings give
@@ -26,7 +28,16 @@ uint16_t sub(bool word, uint16_t a, uint16_t b, bool borrow, uint16_t &flags);
 uint16_t logic(bool word, uint16_t r, uint16_t &flags);
 uint16_t inc(bool word, uint16_t a, uint16_t &flags);
 uint16_t dec(bool word, uint16_t a, uint16_t &flags);
-void set_szp(bool word, uint16_t r, uint16_t &flags);
+/* SF, ZF and PF by r (PF: an even number of ones in its low byte); inline, as nearly every
+   operation ends in it. */
+inline void set_szp(bool word, uint16_t r, uint16_t &flags) {
+    if (!word) r &= 0xFF;
+    uint16_t f = (uint16_t)(flags & ~(ZF | SF | PF));
+    if (r == 0) f |= ZF;
+    if (r & (word ? 0x8000 : 0x0080)) f |= SF;
+    if (!__builtin_parity(r & 0xFF)) f |= PF;
+    flags = f;
+}
 
 /* A shift or rotate, count times (0: no change, flags included). */
 uint16_t shift(ShiftOp op, bool word, uint16_t a, unsigned count, uint16_t &flags);

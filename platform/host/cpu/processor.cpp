@@ -55,6 +55,71 @@ void Processor::idle(uint64_t clocks) {
     bus_.idle(clocks);
 }
 
+namespace {
+
+/* The 8086's effective-address times by r/m field without a displacement; a displacement adds
+   4 (so 9, 11 and 12), the direct address alone is 6. */
+constexpr uint8_t ea_clocks[8] = {7, 8, 8, 7, 5, 5, 5, 5};
+
+} // namespace
+
+/* The ModR/M byte's memory forms: the effective address and its time. */
+Processor::Operand Processor::memory_operand(uint8_t byte) {
+    Operand o{};
+    uint8_t mod = byte >> 6, rm = byte & 7;
+    o.rm = rm;
+    o.memory = true;
+    uint16_t off = 0;
+    bool bp_based = false;
+    switch (rm) {
+    case 0:
+        off = (uint16_t)(reg[BX] + reg[SI]);
+        break;
+    case 1:
+        off = (uint16_t)(reg[BX] + reg[DI]);
+        break;
+    case 2:
+        off = (uint16_t)(reg[BP] + reg[SI]);
+        bp_based = true;
+        break;
+    case 3:
+        off = (uint16_t)(reg[BP] + reg[DI]);
+        bp_based = true;
+        break;
+    case 4:
+        off = reg[SI];
+        break;
+    case 5:
+        off = reg[DI];
+        break;
+    case 6:
+        off = reg[BP];
+        bp_based = true;
+        break;
+    default:
+        off = reg[BX];
+        break;
+    }
+    step_.ea = ea_clocks[rm];
+    step_.base_index = rm < 4;
+    if (mod == 0 && rm == 6) {
+        off = fetch16();
+        bp_based = false;
+        step_.ea = 6;
+    } else if (mod == 1) {
+        off = (uint16_t)(off + (int8_t)(fetch8()));
+        step_.ea = (uint8_t)(step_.ea + 4);
+        step_.base_index_disp = rm < 4;
+    } else if (mod == 2) {
+        off = (uint16_t)(off + fetch16());
+        step_.ea = (uint8_t)(step_.ea + 4);
+        step_.base_index_disp = rm < 4;
+    }
+    o.seg = segment(bp_based ? SS : DS);
+    o.off = off;
+    return o;
+}
+
 /* ---- the step ---- */
 
 void Processor::step() {

@@ -114,7 +114,10 @@ class Processor {
 
     uint8_t fetch8();
     uint16_t fetch16();
+    /* Register forms inline; the memory forms, with the effective address and its time, out
+       of line. */
     Operand modrm(uint8_t byte);
+    Operand memory_operand(uint8_t byte);
     uint8_t get8(const Operand &o);
     uint16_t get16(const Operand &o);
     void put8(const Operand &o, uint8_t value);
@@ -231,10 +234,6 @@ class Processor {
 
 /* ---- the operands, inline for every handler ---- */
 
-/* The 8086's effective-address times by r/m field without a displacement; a displacement adds
-   4 (so 9, 11 and 12), the direct address alone is 6. */
-inline constexpr uint8_t EA_CLOCKS[8] = {7, 8, 8, 7, 5, 5, 5, 5};
-
 inline uint8_t Processor::reg8(int r) const {
     return r < 4 ? (uint8_t)reg[r] : (uint8_t)(reg[r - 4] >> 8);
 }
@@ -311,61 +310,9 @@ inline uint16_t Processor::segment(int default_seg) const {
     return sreg[override_ >= 0 ? override_ : default_seg];
 }
 
-inline Processor::Operand Processor::modrm(uint8_t byte) {
-    Operand o{};
-    uint8_t mod = byte >> 6, rm = byte & 7;
-    o.rm = rm;
-    if (mod == 3) return o;
-    o.memory = true;
-    uint16_t off = 0;
-    bool bp_based = false;
-    switch (rm) {
-    case 0:
-        off = (uint16_t)(reg[BX] + reg[SI]);
-        break;
-    case 1:
-        off = (uint16_t)(reg[BX] + reg[DI]);
-        break;
-    case 2:
-        off = (uint16_t)(reg[BP] + reg[SI]);
-        bp_based = true;
-        break;
-    case 3:
-        off = (uint16_t)(reg[BP] + reg[DI]);
-        bp_based = true;
-        break;
-    case 4:
-        off = reg[SI];
-        break;
-    case 5:
-        off = reg[DI];
-        break;
-    case 6:
-        off = reg[BP];
-        bp_based = true;
-        break;
-    default:
-        off = reg[BX];
-        break;
-    }
-    step_.ea = EA_CLOCKS[rm];
-    step_.base_index = rm < 4;
-    if (mod == 0 && rm == 6) {
-        off = fetch16();
-        bp_based = false;
-        step_.ea = 6;
-    } else if (mod == 1) {
-        off = (uint16_t)(off + (int8_t)(fetch8()));
-        step_.ea = (uint8_t)(step_.ea + 4);
-        step_.base_index_disp = rm < 4;
-    } else if (mod == 2) {
-        off = (uint16_t)(off + fetch16());
-        step_.ea = (uint8_t)(step_.ea + 4);
-        step_.base_index_disp = rm < 4;
-    }
-    o.seg = segment(bp_based ? SS : DS);
-    o.off = off;
-    return o;
+__attribute__((always_inline)) inline Processor::Operand Processor::modrm(uint8_t byte) {
+    if (byte >= 0xC0) return Operand{false, (uint8_t)(byte & 7), 0, 0};
+    return memory_operand(byte);
 }
 
 inline uint8_t Processor::get8(const Operand &o) {
