@@ -175,11 +175,4 @@ void Processor::step() {
     }
 }
 
-/* The decode table's handler, if the class has the instruction. */
-void Processor::execute(uint8_t op) {
-    const Opcode &o = opcodes_[op];
-    if (!o.run || generation_ < o.first) unknown(op);
-    (this->*o.run)(op);
-}
-
 } // namespace host::cpu

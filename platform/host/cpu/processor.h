@@ -337,6 +337,13 @@ inline void Processor::put16(const Operand &o, uint16_t value) {
         reg[o.rm] = value;
 }
 
+/* The decode table's handler, if the class has the instruction. */
+inline void Processor::execute(uint8_t op) {
+    const Opcode &o = opcodes_[op];
+    if (!o.run || generation_ < o.first) unknown(op);
+    (this->*o.run)(op);
+}
+
 } // namespace host::cpu
 
 #endif
