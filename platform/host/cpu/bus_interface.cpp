@@ -110,9 +110,9 @@ uint64_t BusInterface::acquire_bus_after_refresh(uint64_t at) {
         /* The first request after the acknowledge. */
         ++refresh_index_;
         if (refresh_time(refresh_index_) <= refresh_start)
-            refresh_index_ = (uint64_t)(((unsigned __int128)(refresh_start + 1) * PIT_HZ +
-                                         refresh_period_ - 1) /
-                                        refresh_period_);
+            refresh_index_ =
+                (uint64_t)(((unsigned __int128)(refresh_start + 1) * PIT_HZ + refresh_period_ - 1) /
+                           refresh_period_);
         next_refresh_ = refresh_time(refresh_index_);
     }
 }

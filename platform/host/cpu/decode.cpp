@@ -1,7 +1,8 @@
 /*
  * The processor's decode table: the handler of each first byte of an instruction and the
  * first class that has it (by generation: 0 the 8086 and 8088, 1 the 80186, ...). The
- * prefixes (segment overrides, REP, LOCK) are taken by the step before it looks here, and a
+ * prefixes (segment overrides, REP, LOCK) are marked, for the step to take them before it
+ * looks for a handler, and a
  * byte without a handler is an opcode the core does not know.
  */
 #include "platform/host/cpu/processor.h"
@@ -12,8 +13,10 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     std::array<Opcode, 256> t{};
     auto set = [&t](int first, int last, Handler run, uint8_t generation = 0) {
         for (int op = first; op <= last; ++op)
-            t[(size_t)op] = {run, generation};
+            t[(size_t)op] = {run, generation, false};
     };
+    for (int op : {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3})
+        t[(size_t)op].prefix = true;
     /* 00h to 3Fh: the ALU operations in rows of eight, each row ending in two others. */
     for (int row = 0x00; row < 0x40; row += 8)
         set(row, row + 5, &Processor::alu_block);

@@ -140,17 +140,14 @@ void Processor::step() {
         rep_prefix_ = 0;
         lock_ = false;
         uint8_t opcode;
-        for (;;) {
-            opcode = fetch8();
+        while (opcodes_[opcode = fetch8()].prefix) {
             if (opcode == 0x26 || opcode == 0x2E || opcode == 0x36 || opcode == 0x3E) {
                 override_ = (opcode >> 3) & 3;
                 ++step_.overrides;
             } else if (opcode == 0xF2 || opcode == 0xF3) {
                 rep_prefix_ = opcode;
-            } else if (opcode == 0xF0) {
-                lock_ = true;
             } else {
-                break;
+                lock_ = true;
             }
         }
         execute(opcode);

@@ -132,6 +132,7 @@ class Processor {
     struct Opcode {
         Handler run;
         uint8_t first;
+        bool prefix; /* a segment override, REP or LOCK */
     };
     static const std::array<Opcode, 256> opcodes_;
     static constexpr std::array<Opcode, 256> decode_table();
@@ -230,7 +231,6 @@ class Processor {
     bool transferred_ = false;
     uint16_t start_ip_ = 0;
 };
-
 
 /* ---- the operands, inline for every handler ---- */
 
