@@ -95,48 +95,59 @@ uint16_t shift(ShiftOp op, bool word, uint16_t a, unsigned count, uint16_t &flag
     a &= m;
     if (count == 0) return a;
     bool cf = flags & CF, of = flags & OF;
-    for (unsigned i = 0; i < count; ++i) {
-        switch (op) {
-        case ROL:
+    /* The operation chosen once, each repeated count times. */
+    switch (op) {
+    case ROL:
+        for (unsigned i = 0; i < count; ++i) {
             cf = a & s;
             a = (uint16_t)(((a << 1) | (cf ? 1 : 0)) & m);
             of = ((a & s) != 0) != cf;
-            break;
-        case ROR:
+        }
+        break;
+    case ROR:
+        for (unsigned i = 0; i < count; ++i) {
             cf = a & 1;
             a = (uint16_t)((a >> 1) | (cf ? s : 0));
             of = ((a & s) != 0) != ((a >> (top - 1) & 1) != 0);
-            break;
-        case RCL: {
+        }
+        break;
+    case RCL:
+        for (unsigned i = 0; i < count; ++i) {
             bool out = a & s;
             a = (uint16_t)(((a << 1) | (cf ? 1 : 0)) & m);
             cf = out;
             of = ((a & s) != 0) != cf;
-            break;
         }
-        case RCR: {
+        break;
+    case RCR:
+        for (unsigned i = 0; i < count; ++i) {
             of = ((a & s) != 0) != cf;
             bool out = a & 1;
             a = (uint16_t)((a >> 1) | (cf ? s : 0));
             cf = out;
-            break;
         }
-        case SHL:
+        break;
+    case SHL:
+        for (unsigned i = 0; i < count; ++i) {
             cf = a & s;
             a = (uint16_t)((a << 1) & m);
             of = ((a & s) != 0) != cf;
-            break;
-        case SHR:
+        }
+        break;
+    case SHR:
+        for (unsigned i = 0; i < count; ++i) {
             of = a & s;
             cf = a & 1;
             a = (uint16_t)(a >> 1);
-            break;
-        default: /* SAR */
+        }
+        break;
+    default: /* SAR */
+        for (unsigned i = 0; i < count; ++i) {
             of = false;
             cf = a & 1;
             a = (uint16_t)((a >> 1) | (a & s));
-            break;
         }
+        break;
     }
     set(flags, CF, cf);
     set(flags, OF, of);
