@@ -128,7 +128,12 @@ class Processor {
        (timing.h) of the first class that has it; prefixes and undefined bytes have none. The
        handlers, by family: moves_arithmetic.cpp, control_transfer.cpp, string.cpp,
        io_interrupts.cpp. */
-    using Handler = void (Processor::*)(uint8_t opcode);
+    using Handler = void (*)(Processor &p, uint8_t opcode);
+    /* The table's entry for member handler H: a plain function, so that the dispatch is one
+       indirect call. */
+    template <void (Processor::*H)(uint8_t)> static void handle(Processor &p, uint8_t opcode) {
+        (p.*H)(opcode);
+    }
     struct Opcode {
         Handler run;
         uint8_t first;
@@ -341,7 +346,7 @@ inline void Processor::put16(const Operand &o, uint16_t value) {
 inline void Processor::execute(uint8_t op) {
     const Opcode &o = opcodes_[op];
     if (!o.run || generation_ < o.first) unknown(op);
-    (this->*o.run)(op);
+    o.run(*this, op);
 }
 
 } // namespace host::cpu
