@@ -32,10 +32,6 @@ void Processor::reset(const ClassModel &model) {
     hold_next_ = false;
 }
 
-bool Processor::at_least(Cpu cpu) const {
-    return generation_ >= generation(cpu);
-}
-
 void Processor::load_flags(uint16_t value) {
     flags = cpu::load_flags(cpu_, value);
 }

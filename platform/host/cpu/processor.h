@@ -218,7 +218,7 @@ class Processor {
 
     [[noreturn]] void unknown(uint8_t opcode, int sub = -1);
     uint16_t segment(int default_seg) const;
-    bool at_least(Cpu cpu) const;
+    bool at_least(Cpu cpu) const { return generation_ >= generation(cpu); }
     void load_flags(uint16_t value);
 
     Cpu cpu_ = Cpu::i8088;
