@@ -118,7 +118,8 @@ inline uint16_t dec(bool word, uint16_t a, uint16_t &flags) {
 }
 
 /* A shift or rotate, count times (0: no change, flags included). */
-inline uint16_t shift(ShiftOp op, bool word, uint16_t a, unsigned count, uint16_t &flags) {
+__attribute__((always_inline)) inline uint16_t shift(ShiftOp op, bool word, uint16_t a,
+                                                     unsigned count, uint16_t &flags) {
     const uint16_t m = alu_bits::mask(word), s = alu_bits::sign(word);
     const int top = word ? 15 : 7;
     a &= m;
