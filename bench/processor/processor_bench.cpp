@@ -30,7 +30,7 @@ void boot(host::Cpu cpu) {
     c.screen = host::ScreenKind::none;
     c.speaker = host::SpeakerKind::none;
     host::reset(c);
-    std::memcpy(host::linear(host::linear_address(SEGMENT, 0)), workload_image,
+    std::memcpy(host::memory_at(host::linear_address(SEGMENT, 0)), workload_image,
                 (size_t)(workload_image_end - workload_image));
 }
 

@@ -38,11 +38,11 @@ std::size_t sgr_bytes(int from, uint8_t to) {
 
 } // namespace
 
-std::size_t minimal_bytes(const host::display::Frame *from, const host::display::Frame &to) {
+std::size_t minimal_bytes(const host::Frame *from, const host::Frame &to) {
     std::size_t bytes = from ? 0 : std::strlen("\x1b[H\x1b[2J");
     int pen = -1; /* unknown */
     int cursor_row = -1, cursor_column = -1;
-    for (int r = 0; r < host::display::ROWS; ++r) {
+    for (int r = 0; r < host::ROWS; ++r) {
         for (int c = 0; c < to.columns; ++c) {
             const uint16_t want = shown(to.cell(r, c));
             const uint16_t have = from ? shown(from->cell(r, c)) : BLANK;

@@ -11,12 +11,12 @@
 
 #include <cstddef>
 
-#include "platform/host/terminal/display_frame.h"
+#include "platform/host/screen/frame.h"
 
 namespace qxbench {
 
 /* From null: the full frame on a cleared terminal. */
-std::size_t minimal_bytes(const host::display::Frame *from, const host::display::Frame &to);
+std::size_t minimal_bytes(const host::Frame *from, const host::Frame &to);
 
 } // namespace qxbench
 

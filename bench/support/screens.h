@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal/display_frame.h"
+#include "platform/host/screen/frame.h"
 
 namespace qxbench {
 
 struct Screen {
     std::string file; /* the snapshot */
-    host::display::Frame frame;
+    host::Frame frame;
 };
 
 struct KitScreens {
@@ -36,8 +36,8 @@ KitScreens kit_screens(const std::string &dir);
 
 /* A snapshot file's text as a frame (false when it is no snapshot), and a frame as a snapshot
    file's text (snapshot_format.h). */
-bool frame_from_snapshot(const std::string &text, host::display::Frame &frame);
-std::string snapshot_of(const host::display::Frame &frame);
+bool frame_from_snapshot(const std::string &text, host::Frame &frame);
+std::string snapshot_of(const host::Frame &frame);
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);

@@ -27,7 +27,7 @@
 
 namespace {
 
-using host::display::Frame;
+using host::Frame;
 using host::display::Renderer;
 using qxbench::Screen;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios_data.h"
 #include "platform/host/machine/config.h"
 
 namespace {
@@ -51,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     if (config.start_mode < 0 || config.start_mode > 7) __builtin_trap();
-    if (config.start_ticks && *config.start_ticks >= 0x1800B0) __builtin_trap();
+    if (config.start_ticks && *config.start_ticks >= BIOS_TICKS_PER_DAY) __builtin_trap();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/host/devices/keyboard.h"
 #include "platform/host/devices/video.h"
 #include "platform/host/machine/key_script.h"
+#include "platform/host/machine/pc_keys.h"
 #include "support/virtual_pc.h"
 
 using namespace qxtest;

@@ -217,7 +217,7 @@ TEST_F(SnowControl, RestoreScreenWritesTenPortionsInTenVerticalRetraces) {
     ASSERT_EQ(cells.size(), 2000u);
     for (int i = 0; i < 2000; ++i)
         EXPECT_EQ(cells[i].where, 0xB8000u + 2 * i);
-    EXPECT_EQ(0, memcmp(host::linear(0xB8000), buffer, SCREEN_BYTES));
+    EXPECT_EQ(0, memcmp(host::memory_at(0xB8000), buffer, SCREEN_BYTES));
 }
 
 /* The blanked clear is the colour adapter's, snow control or not. */
@@ -225,7 +225,7 @@ class ColourClear : public SnowControl, public ::testing::WithParamInterface<boo
 
 TEST_P(ColourClear, BlanksThePictureInAVerticalRetraceAndRestoresTheDataAreaValue) {
     kit_settings.no_snow = GetParam() ? 1 : 0;
-    *host::linear(bios_data_address(BDA_MODE_CONTROL)) =
+    *host::memory_at(bios_data_address(BDA_MODE_CONTROL)) =
         0x09; /* whatever the BIOS last programmed, not a constant */
     auto trace = traced([] { clear_screen(0x5E); });
     TokenReader t(tokens(trace, VERTICAL));

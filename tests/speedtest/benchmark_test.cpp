@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bios_data.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 #include "speedtest/benchmark.h"
@@ -103,7 +104,7 @@ TEST(Benchmark, TheWorkloadRunsInADosBlockThatIsGivenBackAfterwards) {
     EXPECT_EQ(largest_free_block(), all);
     /* The block began at the arena's first paragraph and kept the image when freed. */
     size_t size = (size_t)(workload_image_end - workload_image);
-    EXPECT_EQ(std::memcmp(host::linear(0x10000), workload_image, size), 0);
+    EXPECT_EQ(std::memcmp(host::memory_at(0x10000), workload_image, size), 0);
 }
 
 TEST(Benchmark, WithoutMemoryForTheWorkloadNothingIsMeasured) {
@@ -124,7 +125,7 @@ TEST(Benchmark, WithoutMemoryForTheWorkloadNothingIsMeasured) {
 /* At midnight the BIOS sets the tick count from 1800AFh back to 0: a measurement across it is
    the true span all the same, not a negative time. */
 TEST(Benchmark, AMeasurementAcrossMidnightGivesTheTrueTime) {
-    for (uint32_t ticks : {0x1800AFu, 0x1800A0u}) {
+    for (uint32_t ticks : {BIOS_TICKS_PER_DAY - 1, BIOS_TICKS_PER_DAY - 16}) {
         SCOPED_TRACE(ticks);
         host::Config config = qxtest::virtual_pc();
         config.start_ticks = ticks;
@@ -133,7 +134,7 @@ TEST(Benchmark, AMeasurementAcrossMidnightGivesTheTrueTime) {
         start_timing(&start);
         host::machine().virtual_clocks += 0x1000000; /* 256 ticks: 14063.2 units */
         EXPECT_EQ(elapsed_ms(start), 14063);
-        EXPECT_EQ(pc_peekw(0x0040, 0x006E), 0u) << "midnight came";
+        EXPECT_EQ(pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT + 2), 0u) << "midnight came";
     }
 }
 

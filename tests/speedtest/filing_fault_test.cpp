@@ -5,7 +5,9 @@
  */
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
+#include "platform/bios_data.h"
 #include "speedtest_run.h"
 #include "speedtest_screens.h"
 #include "support/fault_shim.h"
@@ -26,7 +28,7 @@ Screen cant_write_screen() {
    filed with that time. */
 struct MidnightCase {
     const char *cpu;
-    const char *ticks; /* at start: the test runs across midnight */
+    uint32_t ticks; /* at start: the test runs across midnight */
 };
 
 void PrintTo(const MidnightCase &c, std::ostream *os) {
@@ -40,7 +42,8 @@ TEST_P(Midnight, IsCrossedWithTheTrueTime) {
         shown_time(run("R", {{"QX_CPU", GetParam().cpu}, {"QX_TICKS", "1000"}}).last());
     ASSERT_GT(usual, 0);
     SpeedtestRun r =
-        run("R F \"midnight\" Enter", {{"QX_CPU", GetParam().cpu}, {"QX_TICKS", GetParam().ticks}});
+        run("R F \"midnight\" Enter",
+            {{"QX_CPU", GetParam().cpu}, {"QX_TICKS", std::to_string(GetParam().ticks)}});
     ASSERT_TRUE(ran_out_of_keys(r));
     long shown = -1;
     for (const SnapshotFile &snapshot : r.snapshots)
@@ -50,11 +53,12 @@ TEST_P(Midnight, IsCrossedWithTheTrueTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, Midnight,
-                         ::testing::Values(MidnightCase{"8088", "1573035"},
-                                           MidnightCase{"8088", "1573039"},
-                                           MidnightCase{"386", "1573039"}),
+                         ::testing::Values(MidnightCase{"8088", BIOS_TICKS_PER_DAY - 5},
+                                           MidnightCase{"8088", BIOS_TICKS_PER_DAY - 1},
+                                           MidnightCase{"386", BIOS_TICKS_PER_DAY - 1}),
                          [](const auto &info) {
-                             return std::string("cpu") + info.param.cpu + "_at_" + info.param.ticks;
+                             return std::string("cpu") + info.param.cpu + "_at_" +
+                                    std::to_string(info.param.ticks);
                          });
 
 /* Ctrl+Z would end the file for the viewer, hiding every later result; Ctrl+Enter's line feed

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/bios_data.h"
 #include "platform/host/machine/config.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
@@ -28,11 +29,11 @@ inline void next_access_at(uint64_t t) {
 
 /* The tick count as a program reads it: low word, then high word. */
 inline uint32_t read_ticks() {
-    uint16_t low = pc_peekw(0x40, 0x6C);
-    return low | (uint32_t)pc_peekw(0x40, 0x6E) << 16;
+    uint16_t low = pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT);
+    return low | (uint32_t)pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT + 2) << 16;
 }
 inline uint8_t midnight_flag() {
-    return pc_peek(0x40, 0x70);
+    return pc_peek(BIOS_DATA_SEGMENT, BDA_MIDNIGHT_FLAG);
 }
 
 /* Counter 0 in mode 2, low then high byte, with this reload (0 for 65536). Gives the machine

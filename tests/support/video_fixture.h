@@ -29,7 +29,7 @@ inline uint16_t cell(uint32_t linear_address) {
     return host::read_word(linear_address);
 }
 inline uint8_t bda(uint16_t offset) {
-    return *host::linear(bios_data_address(offset));
+    return *host::memory_at(bios_data_address(offset));
 }
 inline uint16_t bda_word(uint16_t offset) {
     return host::read_word(bios_data_address(offset));

@@ -106,7 +106,7 @@ TEST(AlertTiming, AcrossMidnightTheCountKeepsRising) {
     run_twotone();
     EXPECT_EQ(tick_count(), 15u);
     EXPECT_EQ(last_ticks, (int32_t)BIOS_TICKS_PER_DAY + 15);
-    EXPECT_EQ(*host::linear(bios_data_address(BDA_MIDNIGHT_FLAG)), 1);
+    EXPECT_EQ(*host::memory_at(bios_data_address(BDA_MIDNIGHT_FLAG)), 1);
 }
 
 TEST(ReadTicks, AddsADayOnceTheCountHasGoneBack) {

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int BYTES_PER_SECOND = 44100 * 2;
-constexpr double TICK_SAMPLES = 65536.0 * 44100 / 1193182;
+constexpr double TICK_SAMPLES = 65536.0 * 44100 / host::PIT_HZ;
 
 qxtest::RunResult run_with_alsa_config(const std::string &config_path, const char *clock) {
     qxtest::RunOptions o;

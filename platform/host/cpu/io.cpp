@@ -28,7 +28,7 @@ void machine_service(uint8_t n, pc_regs &r) {
 }
 
 void memory_written(uint32_t address) {
-    if (address >= 0xA0000 && address < 0xC0000) screen_changed();
+    if (in_video_segments(address)) screen_changed();
 }
 
 } // namespace host::cpu

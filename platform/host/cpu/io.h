@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/host/machine/pc_memory.h"
 #include "platform/pc.h"
 
 namespace host::cpu {
@@ -17,11 +18,8 @@ uint8_t port_in(uint16_t port);
 void port_out(uint16_t port, uint8_t value);
 /* INT n whose vector is 0000h:0000h: the machine's service for n, as pc_int gives it. */
 void machine_service(uint8_t n, pc_regs &r);
-/* Memory the screen may show (A000h to BFFFh): the core tells the machine of its writes there. */
-inline bool in_video_memory(uint32_t address) {
-    return address - 0xA0000 < 0x20000;
-}
-/* The core wrote memory at address (after the write). */
+/* The core wrote memory at address (after the write), in the video segments, which the screen
+   may show (in_video_segments). */
 void memory_written(uint32_t address);
 
 } // namespace host::cpu

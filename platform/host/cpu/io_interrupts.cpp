@@ -7,6 +7,7 @@
  */
 #include <cstdio>
 
+#include "platform/host/base/exit_codes.h"
 #include "platform/host/cpu/io.h"
 #include "platform/host/cpu/processor.h"
 #include "platform/host/machine/machine.h"
@@ -24,7 +25,7 @@ void Processor::interrupt(uint8_t n, uint16_t return_ip) {
 }
 
 uint32_t Processor::vector(uint8_t n) const {
-    const uint8_t *v = host::linear((uint32_t)n * 4);
+    const uint8_t *v = host::memory_at((uint32_t)n * 4);
     return (uint32_t)v[0] | (v[1] << 8) | (v[2] << 16) | ((uint32_t)v[3] << 24);
 }
 
@@ -73,7 +74,7 @@ void Processor::fault(uint8_t n, const char *what) {
         char message[96];
         std::snprintf(message, sizeof message, "processor: %s at %04X:%04X", what, sreg[CS],
                       start_ip_);
-        fail(MACHINE_ERROR_EXIT, message);
+        fail(EXIT_MACHINE_ERROR, message);
     }
     /* The 8086 and 80186 return after the instruction, the 80286 and later to it. */
     interrupt(n, at_least(Cpu::i286) ? start_ip_ : ip);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "platform/host/base/exit_codes.h"
 #include "platform/host/cpu/flags.h"
 #include "platform/host/cpu/io.h"
 #include "platform/host/machine/machine.h"
@@ -44,7 +45,7 @@ void Processor::unknown(uint8_t opcode, int sub) {
     else
         std::snprintf(message, sizeof message, "processor: unknown opcode %02X /%d at %04X:%04X",
                       opcode, sub, sreg[CS], start_ip_);
-    fail(MACHINE_ERROR_EXIT, message);
+    fail(EXIT_MACHINE_ERROR, message);
 }
 
 void Processor::idle(uint64_t clocks) {

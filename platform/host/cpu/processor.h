@@ -38,9 +38,6 @@ enum Reg : uint8_t { AX, CX, DX, BX, SP, BP, SI, DI };
 enum Reg8 : uint8_t { AL, CL, DL, BL, AH, CH, DH, BH };
 enum SegReg : uint8_t { ES, CS, SS, DS };
 
-/* Exit code of a machine error. */
-constexpr int MACHINE_ERROR_EXIT = 3;
-
 class Processor {
   public:
     uint16_t reg[8] = {};
@@ -274,7 +271,7 @@ inline void Processor::write8(uint16_t seg, uint16_t off, uint8_t value) {
     uint32_t a = linear(seg, off);
     access(a, 1, true);
     memory_[a] = value;
-    if (in_video_memory(a)) memory_written(a);
+    if (in_video_segments(a)) memory_written(a);
 }
 
 inline void Processor::write16(uint16_t seg, uint16_t off, uint16_t value) {
@@ -282,8 +279,8 @@ inline void Processor::write16(uint16_t seg, uint16_t off, uint16_t value) {
     access(a, 2, true);
     memory_[a] = (uint8_t)value;
     memory_[b] = (uint8_t)(value >> 8);
-    if (in_video_memory(a)) memory_written(a);
-    if (in_video_memory(b)) memory_written(b);
+    if (in_video_segments(a)) memory_written(a);
+    if (in_video_segments(b)) memory_written(b);
 }
 
 inline void Processor::push(uint16_t value) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/host/base/exit_codes.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/machine/registry.h"
 
@@ -118,9 +119,9 @@ void Runner::wait_for_interrupt() {
         std::snprintf(message, sizeof message,
                       "processor: halted with interrupts disabled at %04X:%04X", p_.sreg[CS],
                       (uint16_t)(p_.ip - 1));
-        fail(MACHINE_ERROR_EXIT, message);
+        fail(EXIT_MACHINE_ERROR, message);
     }
-    if (!request_.time) fail(MACHINE_ERROR_EXIT, "processor: halted and no interrupt will come");
+    if (!request_.time) fail(EXIT_MACHINE_ERROR, "processor: halted and no interrupt will come");
     uint64_t t = now();
     uint64_t due = std::max(request_.time, not_before_);
     if (due <= t) return;

@@ -77,7 +77,7 @@ int dos_error(int e, int missing) {
 }
 
 uint8_t *byte_at(uint16_t seg, uint16_t off, size_t i) {
-    return linear(linear_address(seg, (uint16_t)(off + i)));
+    return memory_at(linear_address(seg, (uint16_t)(off + i)));
 }
 
 /* The zero-terminated text at seg:off; false when no zero byte comes within NAME_LIMIT. */

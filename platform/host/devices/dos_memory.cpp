@@ -46,7 +46,7 @@ uint32_t base(uint16_t at) {
 bool read_block(uint16_t at, Block &b) {
     if (at >= ARENA_END) return false;
     b.at = at;
-    b.kind = *linear(base(at));
+    b.kind = *memory_at(base(at));
     b.owner = read_word(base(at) + 1);
     b.size = read_word(base(at) + 3);
     if (b.kind != MORE && b.kind != LAST) return false;
@@ -55,7 +55,7 @@ bool read_block(uint16_t at, Block &b) {
 }
 
 void write_block(const Block &b) {
-    *linear(base(b.at)) = b.kind;
+    *memory_at(base(b.at)) = b.kind;
     write_word(base(b.at) + 1, b.owner);
     write_word(base(b.at) + 3, b.size);
 }

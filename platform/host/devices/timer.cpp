@@ -254,7 +254,7 @@ void add_ticks(uint64_t ticks) {
     if (count < BIOS_TICKS_PER_DAY) {
         uint64_t sum = count + ticks;
         if (sum >= BIOS_TICKS_PER_DAY) {
-            *linear(bios_data_address(BDA_MIDNIGHT_FLAG)) = 1;
+            *memory_at(bios_data_address(BDA_MIDNIGHT_FLAG)) = 1;
             sum = (sum - BIOS_TICKS_PER_DAY) % BIOS_TICKS_PER_DAY;
         }
         count = (uint32_t)sum;
@@ -335,7 +335,7 @@ void reset(const Config &config) {
     unchanged_reads = 0;
     uint32_t ticks = config.start_ticks ? *config.start_ticks : ticks_since_local_midnight();
     set_tick_count(ticks);
-    *linear(bios_data_address(BDA_MIDNIGHT_FLAG)) = 0;
+    *memory_at(bios_data_address(BDA_MIDNIGHT_FLAG)) = 0;
 }
 
 uint8_t port_in(uint16_t port) {

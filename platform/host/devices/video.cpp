@@ -23,7 +23,7 @@ namespace {
 
 /* The BIOS keeps its fields of the data area where programs can read them. */
 uint8_t &bda(uint16_t field) {
-    return *linear(bios_data_address(field));
+    return *memory_at(bios_data_address(field));
 }
 uint16_t bda_word(uint16_t field) {
     return read_word(bios_data_address(field));
@@ -140,8 +140,8 @@ void write_cells(uint8_t page, uint8_t ch, int attribute, uint16_t count) {
     uint32_t end = buffer_base(mode) + BUFFER_WINDOW;
     uint32_t a = cursor_cell(page);
     for (uint16_t i = 0; i < count && a + 1 < end; ++i, a += 2) {
-        *linear(a) = ch;
-        if (attribute >= 0) *linear(a + 1) = (uint8_t)attribute;
+        *memory_at(a) = ch;
+        if (attribute >= 0) *memory_at(a + 1) = (uint8_t)attribute;
     }
     if (count) screen_changed();
 }

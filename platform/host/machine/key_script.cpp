@@ -1,49 +1,57 @@
 /*
- * Key script parsing and the US keyboard's scan codes for ASCII characters.
+ * Key script parsing, with the key words of pc_keys.h.
  */
 #include "platform/host/machine/key_script.h"
 
 #include <cctype>
-#include <cstring>
 #include <stdexcept>
 #include <strings.h>
+
+#include "platform/host/machine/pc_keys.h"
 
 namespace host {
 
 namespace {
 
-/* Scan codes of the US layout for the printable characters 20h to 7Eh: unshifted and shifted
-   keys share a scan code. */
-uint8_t scan_code_for_printable(uint8_t ch) {
-    static const char *const rows[] = {
-        /* scan 02h.. */ "1!2@3#4$5%6^7&8*9(0)-_=+",
-        /* scan 10h.. */ "qQwWeErRtTyYuUiIoOpP[{]}",
-        /* scan 1Eh.. */ "aAsSdDfFgGhHjJkKlL;:'\"`~",
-        /* scan 2Bh.. */ "\\|zZxXcCvVbBnNmM,<.>/?",
-    };
-    static const uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
-    if (ch == ' ') return 0x39;
-    for (int row = 0; row < 4; ++row) {
-        const char *p = std::strchr(rows[row], ch);
-        if (p && ch) return (uint8_t)(first_scan[row] + (p - rows[row]) / 2);
-    }
-    return 0;
-}
-
+/* A key by its name: a character's key, or a key with modifiers. */
 struct NamedKey {
     const char *name;
-    uint16_t word;
+    uint8_t ch;
+    Key key = Key::up;
+    unsigned modifiers = 0;
+    uint16_t word() const { return ch ? key_word_for_char(ch) : key_word(key, modifiers); }
 };
 
 const NamedKey named_keys[] = {
-    {"Enter", 0x1C0D},     {"Esc", 0x011B},       {"Tab", 0x0F09},        {"Backspace", 0x0E08},
-    {"Space", 0x3920},     {"Up", 0x4800},        {"Down", 0x5000},       {"Left", 0x4B00},
-    {"Right", 0x4D00},     {"Home", 0x4700},      {"End", 0x4F00},        {"PgUp", 0x4900},
-    {"PgDn", 0x5100},      {"Ins", 0x5200},       {"Del", 0x5300},        {"F1", 0x3B00},
-    {"F2", 0x3C00},        {"F3", 0x3D00},        {"F4", 0x3E00},         {"F5", 0x3F00},
-    {"F6", 0x4000},        {"F7", 0x4100},        {"F8", 0x4200},         {"F9", 0x4300},
-    {"F10", 0x4400},       {"Ctrl+Left", 0x7300}, {"Ctrl+Right", 0x7400}, {"Ctrl+PgUp", 0x8400},
-    {"Ctrl+PgDn", 0x7600},
+    {"Enter", '\r'},
+    {"Esc", 0x1B},
+    {"Tab", '\t'},
+    {"Backspace", '\b'},
+    {"Space", ' '},
+    {"Up", 0, Key::up, 0},
+    {"Down", 0, Key::down, 0},
+    {"Left", 0, Key::left, 0},
+    {"Right", 0, Key::right, 0},
+    {"Home", 0, Key::home, 0},
+    {"End", 0, Key::end, 0},
+    {"PgUp", 0, Key::page_up, 0},
+    {"PgDn", 0, Key::page_down, 0},
+    {"Ins", 0, Key::insert, 0},
+    {"Del", 0, Key::del, 0},
+    {"F1", 0, Key::f1, 0},
+    {"F2", 0, Key::f2, 0},
+    {"F3", 0, Key::f3, 0},
+    {"F4", 0, Key::f4, 0},
+    {"F5", 0, Key::f5, 0},
+    {"F6", 0, Key::f6, 0},
+    {"F7", 0, Key::f7, 0},
+    {"F8", 0, Key::f8, 0},
+    {"F9", 0, Key::f9, 0},
+    {"F10", 0, Key::f10, 0},
+    {"Ctrl+Left", 0, Key::left, MOD_CTRL},
+    {"Ctrl+Right", 0, Key::right, MOD_CTRL},
+    {"Ctrl+PgUp", 0, Key::page_up, MOD_CTRL},
+    {"Ctrl+PgDn", 0, Key::page_down, MOD_CTRL},
 };
 
 bool parse_hex_word(const std::string &token, uint16_t &word) {
@@ -60,30 +68,6 @@ bool parse_hex_word(const std::string &token, uint16_t &word) {
 }
 
 } // namespace
-
-uint16_t key_word_for_char(uint8_t ch) {
-    switch (ch) {
-    case 0x0D:
-        return 0x1C0D;
-    case 0x1B:
-        return 0x011B;
-    case 0x08:
-        return 0x0E08;
-    case 0x09:
-        return 0x0F09;
-    default:
-        break;
-    }
-    if (ch >= 0x20 && ch < 0x7F) {
-        uint8_t scan = scan_code_for_printable(ch);
-        if (scan) return (uint16_t)(scan << 8 | ch);
-    }
-    if (ch >= 1 && ch <= 26) { /* Ctrl+letter */
-        uint8_t scan = scan_code_for_printable((uint8_t)('a' + ch - 1));
-        return (uint16_t)(scan << 8 | ch);
-    }
-    return 0;
-}
 
 bool parse_key_script(const std::string &script, std::vector<uint16_t> &keys, std::string &error) {
     size_t i = 0;
@@ -120,7 +104,7 @@ bool parse_key_script(const std::string &script, std::vector<uint16_t> &keys, st
             word = key_word_for_char((uint8_t)token[0]);
         } else if (!parse_hex_word(token, word)) {
             for (const NamedKey &k : named_keys)
-                if (strcasecmp(k.name, token.c_str()) == 0) word = k.word;
+                if (strcasecmp(k.name, token.c_str()) == 0) word = k.word();
             if (!word) {
                 error = "unknown key '" + token + "' in key script";
                 return false;

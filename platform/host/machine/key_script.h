@@ -3,7 +3,7 @@
  * of one character is that character's key, a double-quoted text types its characters, a name
  * (any case) names a key (Enter, Esc, Tab, Backspace, Space, Up, Down, Left, Right, Home, End,
  * PgUp, PgDn, Ins, Del, F1 to F10, Ctrl+Left, Ctrl+Right, Ctrl+PgUp, Ctrl+PgDn), and 0xHHHH is a
- * raw BIOS key word.
+ * raw BIOS key word (pc_keys.h).
  */
 #ifndef QX_HOST_KEY_SCRIPT_H
 #define QX_HOST_KEY_SCRIPT_H
@@ -13,10 +13,6 @@
 #include <vector>
 
 namespace host {
-
-/* The BIOS key word (scan code * 256 + ASCII) that the US keyboard gives for an ASCII
-   character, or 0 when no single key gives it. */
-uint16_t key_word_for_char(uint8_t ch);
 
 /* Parses a script into BIOS key words; false with a reason in error on a bad token. */
 bool parse_key_script(const std::string &script, std::vector<uint16_t> &keys, std::string &error);

@@ -156,12 +156,12 @@ bool core_keeps_time() {
 }
 
 uint16_t read_word(uint32_t address) {
-    return (uint16_t)(*linear(address) | (*linear(address + 1) << 8));
+    return (uint16_t)(*memory_at(address) | (*memory_at(address + 1) << 8));
 }
 
 void write_word(uint32_t address, uint16_t value) {
-    *linear(address) = (uint8_t)value;
-    *linear(address + 1) = (uint8_t)(value >> 8);
+    *memory_at(address) = (uint8_t)value;
+    *memory_at(address + 1) = (uint8_t)(value >> 8);
 }
 
 void start_trace(bool with_interrupts) {
@@ -234,7 +234,7 @@ void pc_out(uint16_t port, uint8_t value) {
 uint8_t pc_peek(uint16_t seg, uint16_t off) {
     uint32_t a = linear_address(seg, off);
     before_memory_access(a);
-    uint8_t v = *linear(a);
+    uint8_t v = *memory_at(a);
     if (in_video_segments(a)) record(TraceEvent::mem_read, 1, a, v);
     registry::after_read(a);
     return v;
@@ -252,7 +252,7 @@ uint16_t pc_peekw(uint16_t seg, uint16_t off) {
 void pc_poke(uint16_t seg, uint16_t off, uint8_t value) {
     uint32_t a = linear_address(seg, off);
     before_memory_access(a);
-    *linear(a) = value;
+    *memory_at(a) = value;
     if (in_video_segments(a)) {
         record(TraceEvent::mem_write, 1, a, value);
         screen_changed();

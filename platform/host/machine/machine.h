@@ -85,15 +85,9 @@ bool core_keeps_time();
 using TimeSettler = void (*)();
 void set_time_settler(TimeSettler settler);
 
-/* The video segments A000h to BFFFh, where the adapters' memory lies: linear addresses from
-   VIDEO_FIRST up to, not including, VIDEO_END. */
-constexpr uint32_t VIDEO_FIRST = 0xA0000, VIDEO_END = 0xC0000;
-inline bool in_video_segments(uint32_t address) {
-    return address >= VIDEO_FIRST && address < VIDEO_END;
-}
-
-/* Direct memory access for the devices and tests: no trace, no clock step. */
-inline uint8_t *linear(uint32_t address) {
+/* The byte at a linear address (segment * 16 + offset, wrapped at 1 MiB), for direct memory
+   access by the devices and tests: no trace, no clock step. */
+inline uint8_t *memory_at(uint32_t address) {
     return &machine().memory[address & 0xFFFFF];
 }
 inline uint32_t linear_address(uint16_t seg, uint16_t off) {

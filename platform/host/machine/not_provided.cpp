@@ -4,7 +4,7 @@
  */
 #include <cstdio>
 
-#include "platform/host/cpu/processor.h"
+#include "platform/host/base/exit_codes.h"
 #include "platform/host/machine/device.h"
 #include "platform/host/machine/machine.h"
 
@@ -32,7 +32,7 @@ void not_provided(uint8_t vector, const pc_regs &r) {
     else
         std::snprintf(message, sizeof message, "INT %02Xh (AH=%02Xh) is not provided", vector,
                       function);
-    fail(cpu::MACHINE_ERROR_EXIT, message);
+    fail(EXIT_MACHINE_ERROR, message);
 }
 
 } // namespace host

@@ -32,6 +32,14 @@ class PcMemory {
     bool mapped_; /* bytes_ are pages of our own mapping, not the heap's */
 };
 
+/* The video segments A000h to BFFFh, where the adapters' memory lies: linear addresses from
+   VIDEO_FIRST up to, not including, VIDEO_END. One comparison, as the processor core asks on
+   every write. */
+constexpr uint32_t VIDEO_FIRST = 0xA0000, VIDEO_END = 0xC0000;
+inline bool in_video_segments(uint32_t address) {
+    return address - VIDEO_FIRST < VIDEO_END - VIDEO_FIRST;
+}
+
 } // namespace host
 
 #endif

@@ -89,7 +89,7 @@ bool console_gate(uint8_t vector, pc_regs &r) {
         if (fd < 0) return false; /* a file */
         std::string bytes(r.cx, '\0');
         for (uint16_t i = 0; i < r.cx; ++i)
-            bytes[i] = (char)*linear(linear_address(r.ds, (uint16_t)(r.dx + i)));
+            bytes[i] = (char)*memory_at(linear_address(r.ds, (uint16_t)(r.dx + i)));
         console_out(fd, (const uint8_t *)bytes.data(), bytes.size());
         r.ax = r.cx;
         succeed(r);
@@ -109,7 +109,7 @@ void end_program(pc_regs &) {
 void print_string(pc_regs &r) {
     std::string text;
     for (uint16_t off = r.dx;; off = (uint16_t)(off + 1)) {
-        const uint8_t c = *linear(linear_address(r.ds, off));
+        const uint8_t c = *memory_at(linear_address(r.ds, off));
         if (c == '$') break;
         text += (char)c;
         if (text.size() > 0xFFFF) break; /* no '$' in the whole segment */

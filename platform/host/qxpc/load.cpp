@@ -58,14 +58,14 @@ constexpr uint16_t PSP_TAIL = 0x80;
 void put_bytes(uint32_t at, const void *bytes, std::size_t n) {
     const uint8_t *b = (const uint8_t *)bytes;
     for (std::size_t i = 0; i < n; ++i)
-        *linear(at + (uint32_t)i) = b[i];
+        *memory_at(at + (uint32_t)i) = b[i];
 }
 
 /* An unopened FCB with a blank name, for the first two words of the tail. */
 void blank_fcb(uint32_t at) {
-    *linear(at) = 0;
+    *memory_at(at) = 0;
     for (uint32_t i = 1; i <= 11; ++i)
-        *linear(at + i) = ' ';
+        *memory_at(at + i) = ' ';
 }
 
 } // namespace
@@ -173,9 +173,9 @@ uint16_t load(const std::vector<uint8_t> &image, const std::string &tail,
     put_bytes(psp + PSP_DOS_CALL, dos_call, sizeof dos_call);
     blank_fcb(psp + PSP_FCB1);
     blank_fcb(psp + PSP_FCB2);
-    *linear(psp + PSP_TAIL) = (uint8_t)tail.size();
+    *memory_at(psp + PSP_TAIL) = (uint8_t)tail.size();
     put_bytes(psp + PSP_TAIL + 1, tail.data(), tail.size());
-    *linear(psp + PSP_TAIL + 1 + (uint32_t)tail.size()) = '\r';
+    *memory_at(psp + PSP_TAIL + 1 + (uint32_t)tail.size()) = '\r';
 
     put_bytes(psp + 0x100, image.data(), image.size());
     write_word(psp + 0xFFFE, 0); /* RET at the outermost level returns to the INT 20h at 0 */

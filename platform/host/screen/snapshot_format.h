@@ -13,9 +13,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/screen/frame.h"
+
 namespace host::snapshot {
 
-constexpr int ROWS = 25, MAX_COLUMNS = 80;
+/* The text screen's size (frame.h). */
+using host::MAX_COLUMNS;
+using host::ROWS;
 
 /* The text columns of a video mode: 40 in modes 0, 1, 4 and 5, 80 in the others. */
 int columns_of_mode(int mode);

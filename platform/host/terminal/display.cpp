@@ -5,16 +5,8 @@
  * buffer, and given back on every way out; the alternate screen is entered with the first
  * frame, in the same write, so that the terminal never shows an empty screen before it.
  *
- * A write to video memory only marks the screen changed; pictures of the screen (4000 bytes
- * each) are taken on the program thread at the moments the user should see: when the program
- * waits for a key (drawn at once), when it asks whether a key waits and a frame's time has
- * passed since the last picture, and when it has gone on drawing or computing for a frame's
- * time since its first change without either (measured in machine time, so that a run on the
- * virtual clock shows the same frames every time, and seen at the program's next access to the
- * machine: memory, a port, an interrupt). So a burst of drawing that ends within a frame's
- * time is shown whole, never half drawn, and a long one still shows as it goes. The
- * pictures are drawn on a second thread at most sixty times a second, so that a program that
- * draws fast does not flood a slow link.
+ * Pictures of the screen are taken at the moments frame pacing gives (drawing/frame_pacing.h)
+ * and drawn on a second thread at its frame rate.
  *
  * Keys are read as they arrive, from the moment the screen is taken (or the first key is
  * asked for), by a reader thread that stamps them with their time, so that keys typed while the
@@ -49,8 +41,7 @@
 
 #include "platform/host/base/signals.h"
 #include "platform/host/base/write_all.h"
-#include "platform/host/machine/machine.h"
-#include "platform/host/terminal/display_frame.h"
+#include "platform/host/drawing/frame_pacing.h"
 #include "platform/host/terminal/display_render.h"
 #include "platform/host/terminal/key_reader.h"
 #include "platform/host/terminal/terminal.h"
@@ -62,9 +53,6 @@ namespace host::display {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto FRAME_INTERVAL = std::chrono::microseconds(16667);
-/* The same in machine time, for the program thread's pictures. */
-constexpr uint64_t FRAME_CLOCKS = PIT_HZ * 16667 / 1000000;
 
 struct Display {
     bool enabled = false;       /* the configuration puts the screen on the terminal */
@@ -91,14 +79,9 @@ struct Display {
     bool redraw = false;      /* the terminal needs a full redraw now */
     bool thread_idle = false; /* the drawing thread waits without a deadline */
     uint64_t epoch = 0;       /* a drawing thread runs while this is its own number */
-    Clock::time_point next_frame;
+    FrameRate rate;
     std::string out;
     std::atomic<bool> notice_up{false}; /* the terminal shows "too small", not the screen */
-
-    /* Program thread only: the screen changed since the last picture (changed_at, machine
-       time), which was taken at picture_at. */
-    bool changed = false;
-    uint64_t changed_at = 0, picture_at = 0;
 
     /* Keys: program thread only. */
     terminal::KeyReader reader;
@@ -245,7 +228,7 @@ void draw() {
     if (!d.out.empty() && may_write) write_all(d.out_fd, d.out.data(), d.out.size());
     if (on_drawing_thread) d.thread_writing = false;
     d.dirty = d.redraw = false;
-    d.next_frame = Clock::now() + FRAME_INTERVAL;
+    d.rate.drawn();
 }
 
 void *drawing_thread(void *arg) {
@@ -258,12 +241,11 @@ void *drawing_thread(void *arg) {
         if (d.redraw) {
             draw();
         } else if (d.dirty) {
-            const auto now = Clock::now();
-            if (now >= d.next_frame)
+            timeout = d.rate.wait_ms();
+            if (timeout == 0) {
                 draw();
-            else
-                timeout =
-                    (int)std::chrono::ceil<std::chrono::milliseconds>(d.next_frame - now).count();
+                timeout = -1;
+            }
         }
         d.thread_idle = timeout < 0;
         const int wake_fd = d.wake[0];
@@ -352,7 +334,7 @@ bool take_terminal() {
     d.renderer.resize(rows, columns);
     d.renderer.invalidate();
     d.active = true; /* the alternate screen comes with the first frame */
-    d.next_frame = Clock::now();
+    d.rate.start();
     ++d.epoch;
     start_thread();
     return true;
@@ -378,14 +360,6 @@ void release() {
     d.out_fd = -1;
 }
 
-/* The screen changed since the last picture: from now on its picture is due a frame's time
-   after this first change. */
-void mark_changed() {
-    d.changed = true;
-    d.changed_at = now();
-    want_attention(true);
-}
-
 bool keys_held() {
     return d.active && d.notice_up;
 }
@@ -396,58 +370,6 @@ void catch_up_with_events() {
     ProgramLock hold(d.lock);
     take_events();
     if (d.dirty || d.redraw) draw();
-}
-
-/* Under the lock: the picture of the screen now, for the next frame. */
-void take_picture() {
-    capture_frame(d.latest);
-    d.pictured = d.dirty = true;
-    if (d.changed) want_attention(false);
-    d.changed = false;
-    d.picture_at = now();
-}
-
-/* A picture for the drawing thread, which draws it at its frame rate. */
-void hand_over_picture() {
-    bool wake = false;
-    {
-        ProgramLock hold(d.lock);
-        take_picture();
-        if (d.thread_idle) {
-            d.thread_idle = false;
-            wake = true;
-        }
-    }
-    if (wake) wake_thread();
-}
-
-/* Now and then between accesses while a change waits: the program has drawn, or drawn and
-   gone on computing, for a frame's time without looking for a key. */
-void on_attend() {
-    if (d.changed && now() - d.changed_at >= FRAME_CLOCKS) hand_over_picture();
-}
-
-void on_screen_change() {
-    if (!d.enabled) return;
-    if (!d.active) {
-        if (!take_terminal()) return;
-        d.picture_at = now(); /* as if a picture of the blank screen had just been taken */
-    }
-    if (!d.changed) mark_changed();
-}
-
-/* A wait for a key shows the screen at once; a question whether one waits is a moment
-   between two pieces of drawing, when a picture is whole, taken at the frame rate. */
-void on_key_wanted(bool waiting) {
-    if (!d.active) return;
-    if (waiting) {
-        ProgramLock hold(d.lock);
-        if (d.changed) take_picture();
-        take_events();
-        if (d.dirty || d.redraw) draw();
-    } else if (d.changed && now() - d.picture_at >= FRAME_CLOCKS) {
-        hand_over_picture();
-    }
 }
 
 /* What the reader has read, to the decoder; false once the input has ended. */
@@ -513,27 +435,42 @@ void release_from_signal() {
     d.mode_fd = -1;
 }
 
-class Sink final : public ScreenSink {
+class Sink final : public PacedSink {
   public:
-    void screen_changed() override {
-        on_screen_change();
-        settle();
-    }
-    void key_wanted(bool waiting) override {
-        on_key_wanted(waiting);
-        settle();
-    }
-    void attend() override {
-        on_attend();
-        settle();
-    }
     void close() override { release(); }
     void close_from_signal() override { release_from_signal(); }
     bool holds_terminal() const override { return d.active; }
 
-    /* Once the screen has changed, more changes tell nothing new until its picture is taken:
-       attend() watches the clock meanwhile. */
-    void settle() { hear_changes(!d.changed); }
+  private:
+    bool showing() const override { return d.active; }
+    bool start_showing() override { return d.enabled && take_terminal(); }
+
+    void show_now() override {
+        ProgramLock hold(d.lock);
+        if (change_waits()) picture();
+        take_events();
+        if (d.dirty || d.redraw) draw();
+    }
+
+    /* A picture for the drawing thread, which draws it at its frame rate. */
+    void show_soon() override {
+        bool wake = false;
+        {
+            ProgramLock hold(d.lock);
+            picture();
+            if (d.thread_idle) {
+                d.thread_idle = false;
+                wake = true;
+            }
+        }
+        if (wake) wake_thread();
+    }
+
+    /* Under the lock: the picture of the screen now, for the next frame. */
+    void picture() {
+        take_picture(d.latest);
+        d.pictured = d.dirty = true;
+    }
 };
 
 /* Reading keys puts the terminal into key mode even without the screen, so the key source
@@ -555,9 +492,7 @@ void reset(const Config &config) {
     d.enabled = config.screen == ScreenKind::terminal;
     d.terminal_keys = !config.script_keys && !config.keys_from_stdin;
     d.pc_palette = config.palette == PaletteKind::pc;
-    d.changed = false; /* the front end starts over without attention wanted */
-    d.changed_at = d.picture_at = 0;
-    the_sink.settle();
+    the_sink.start_over();
     d.pictured = d.dirty = d.redraw = false;
     d.reader.stop();
     d.decoder.clear();

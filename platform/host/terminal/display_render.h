@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/terminal/display_frame.h"
+#include "platform/host/screen/frame.h"
 #include "platform/host/terminal/terminal_caps.h"
 
 namespace host::display {

@@ -56,8 +56,8 @@ void render_into(Text &t) {
     for (int row = 0; row < ROWS; ++row)
         for (int column = 0; column < s.columns; ++column) {
             const uint32_t cell = base + (uint32_t)(row * s.columns + column) * 2;
-            s.chars[row][column] = *linear(cell);
-            s.attributes[row][column] = *linear(cell + 1);
+            s.chars[row][column] = *memory_at(cell);
+            s.attributes[row][column] = *memory_at(cell + 1);
         }
     t.length = format_into(s, t.bytes);
 }

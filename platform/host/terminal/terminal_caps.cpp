@@ -98,8 +98,8 @@ void load_keys(TerminalCaps &caps) {
     };
     for (const Named &n : named)
         add_key(caps, n.name, key_word(n.key, n.modifiers));
-    add_key(caps, "kcbt", 0x0F00);
-    add_key(caps, "kent", 0x1C0D);
+    add_key(caps, "kcbt", key_word(Key::tab_key, MOD_SHIFT));
+    add_key(caps, "kent", keypad_key_word(0x0D));
 }
 
 bool starts_with(const char *s, const char *prefix) {

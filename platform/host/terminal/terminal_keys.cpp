@@ -18,7 +18,6 @@
 #include <array>
 #include <utility>
 
-#include "platform/host/machine/key_script.h"
 #include "platform/host/screen/cp437.h"
 
 namespace host::terminal {
@@ -26,21 +25,10 @@ namespace host::terminal {
 namespace {
 
 constexpr char ESC = 0x1B;
-constexpr uint16_t ESC_WORD = 0x011B;
 
-/* none, shift, ctrl, alt; the PC's enhanced keyboard words for the grey keys. */
-constexpr uint16_t key_words[][4] = {
-    {0x4800, 0x4800, 0x8D00, 0x9800}, /* up */
-    {0x5000, 0x5000, 0x9100, 0xA000}, /* down */
-    {0x4B00, 0x4B00, 0x7300, 0x9B00}, /* left */
-    {0x4D00, 0x4D00, 0x7400, 0x9D00}, /* right */
-    {0x4700, 0x4700, 0x7700, 0x9700}, /* home */
-    {0x4F00, 0x4F00, 0x7500, 0x9F00}, /* end */
-    {0x4900, 0x4900, 0x8400, 0x9900}, /* page up */
-    {0x5100, 0x5100, 0x7600, 0xA100}, /* page down */
-    {0x5200, 0x5200, 0x9200, 0xA200}, /* insert */
-    {0x5300, 0x5300, 0x9300, 0xA300}, /* delete */
-};
+uint16_t esc_word() {
+    return key_word(Key::escape, 0);
+}
 
 /* Code points of the code page 437 glyphs, sorted, for typed non-ASCII characters. */
 struct GlyphIndex {
@@ -69,37 +57,32 @@ const GlyphIndex &glyph_index() {
     return index;
 }
 
-/* The control bytes a PC keyboard gives with Ctrl; letters come from key_word_for_char. */
+/* The key of a control byte as terminals send it: as the PC keyboard's Ctrl with the key (00h
+   for Ctrl+Space and Ctrl+@ too), but LF for Ctrl+Enter and, on most terminals, DEL for
+   Backspace. */
 uint16_t control_key_word(uint8_t b) {
     switch (b) {
-    case 0x00:
-        return 0x0300; /* Ctrl+2 (Ctrl+Space and Ctrl+@ on terminals) */
     case 0x0A:
-        return 0x1C0A; /* Ctrl+Enter */
+        return key_word(Key::enter, MOD_CTRL);
     case 0x7F:
-        return 0x0E08; /* most terminals send DEL for Backspace */
-    case 0x1C:
-        return 0x2B1C;
-    case 0x1D:
-        return 0x1B1D;
-    case 0x1E:
-        return 0x071E;
-    case 0x1F:
-        return 0x0C1F;
+        return key_word(Key::backspace, 0);
     default:
-        return key_word_for_char(b);
+        return ctrl_key_word(b);
     }
 }
 
-/* Keypad keys in application mode (SS3 j to y), as the keypad gives them with NumLock. */
+/* Keypad keys in application mode (SS3 j to y), as the keypad gives them with NumLock; its
+   comma, which the PC's keypad lacks, as the comma key. */
 uint16_t keypad_word(char final) {
     static const char keys[] = "jklmnopqrstuvwxy";
-    static const uint16_t words[] = {0x372A, 0x4E2B, 0x332C, 0x4A2D, 0x532E, 0x352F,
-                                     0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34, 0x4C35,
-                                     0x4D36, 0x4737, 0x4838, 0x4939};
+    static const char characters[] = "*+,-./0123456789";
     for (int i = 0; keys[i]; ++i)
-        if (keys[i] == final) return words[i];
-    if (final == 'M') return 0x1C0D;
+        if (keys[i] == final) {
+            const uint8_t c = (uint8_t)characters[i];
+            const uint16_t word = keypad_key_word(c);
+            return word ? word : key_word_for_char(c);
+        }
+    if (final == 'M') return keypad_key_word(0x0D);
     if (final == 'X') return key_word_for_char('=');
     return 0;
 }
@@ -224,24 +207,21 @@ unsigned modifier_bits(int parameter) {
 uint16_t other_key_word(int code, unsigned mods) {
     switch (code) {
     case 0x0D:
-        return mods & MOD_ALT ? 0x1C00 : mods & MOD_CTRL ? 0x1C0A : 0x1C0D;
+        return key_word(Key::enter, mods);
     case 0x09:
-        return mods & MOD_ALT     ? 0xA500
-               : mods & MOD_CTRL  ? 0x9400
-               : mods & MOD_SHIFT ? 0x0F00
-                                  : 0x0F09;
+        return key_word(Key::tab_key, mods);
     case 0x1B:
-        return mods & MOD_ALT ? 0x0100 : 0x011B;
+        return key_word(Key::escape, mods);
     case 0x08:
     case 0x7F:
-        return mods & MOD_ALT ? 0x0E00 : mods & MOD_CTRL ? 0x0E7F : 0x0E08;
+        return key_word(Key::backspace, mods);
     default:
         break;
     }
     if (code < 0x20 || code > 0x7E) return 0;
     if (mods & MOD_ALT) return alt_key_word((uint8_t)code);
     if (mods & MOD_CTRL) {
-        if (code == ' ' || code == '2' || code == '@') return 0x0300;
+        if (code == ' ' || code == '2' || code == '@') return ctrl_key_word(0x00);
         const int c = code >= 'a' && code <= 'z' ? code - 0x20 : code;
         return c >= '@' && c <= '_' ? control_key_word((uint8_t)(c & 0x1F)) : 0;
     }
@@ -270,7 +250,7 @@ uint16_t csi_word(const std::string &parameters, char final, TerminalKind kind, 
     Key key;
     switch (final) {
     case 'Z':
-        return 0x0F00; /* Shift+Tab */
+        return key_word(Key::tab_key, MOD_SHIFT);
     case 'u':
         return p.size() <= 2 && !parameters.empty()
                    ? other_key_word(param(0), modifier_bits(param(1)) | extra)
@@ -340,7 +320,8 @@ uint16_t ss3_word(int modifier, char final, TerminalKind kind, unsigned extra) {
     return keypad_word(final);
 }
 
-/* The Alt form of a key word that a terminfo string stands for; keys without one stay. */
+/* The Alt form of a key word that a terminfo string stands for, a cursor, editing or function
+   key's (Key up to F10); other keys' words stay. */
 uint16_t with_alt(uint16_t word) {
     for (int k = 0; k <= (int)Key::f10; ++k)
         for (unsigned mods : {0u, (unsigned)MOD_SHIFT, (unsigned)MOD_CTRL})
@@ -356,36 +337,14 @@ uint16_t eighth_bit_alt(uint32_t c) {
 const std::vector<KeySequence> &builtin_sequences() {
     static const std::vector<KeySequence> sequences = {
         /* the Linux console's F1 to F5 */
-        {"\x1b[[A", 0x3B00}, {"\x1b[[B", 0x3C00}, {"\x1b[[C", 0x3D00},
-        {"\x1b[[D", 0x3E00}, {"\x1b[[E", 0x3F00},
+        {"\x1b[[A", key_word(Key::f1, 0)}, {"\x1b[[B", key_word(Key::f2, 0)},
+        {"\x1b[[C", key_word(Key::f3, 0)}, {"\x1b[[D", key_word(Key::f4, 0)},
+        {"\x1b[[E", key_word(Key::f5, 0)},
     };
     return sequences;
 }
 
 } // namespace
-
-uint16_t key_word(Key key, unsigned modifiers) {
-    /* With several shift keys held the BIOS takes Alt first, then Ctrl, then Shift. */
-    int column = (modifiers & MOD_ALT)     ? 3
-                 : (modifiers & MOD_CTRL)  ? 2
-                 : (modifiers & MOD_SHIFT) ? 1
-                                           : 0;
-    if (key >= Key::f1) {
-        static const uint16_t first[] = {0x3B00, 0x5400, 0x5E00, 0x6800};
-        return (uint16_t)(first[column] + (((int)key - (int)Key::f1) << 8));
-    }
-    return key_words[(int)key][column];
-}
-
-uint16_t alt_key_word(uint8_t ch) {
-    if (ch == ' ') return 0x3920;
-    if (ch < 0x20 || ch > 0x7E) return 0;
-    /* By the key, not the character: Alt with Shift+1 (!) is Alt+1. The top row from 1 to =
-       (scan codes 02h to 0Dh) has Alt words of its own, 78h to 83h. */
-    const int scan = key_word_for_char(ch) >> 8;
-    if (scan >= 0x02 && scan <= 0x0D) return (uint16_t)((scan + 0x76) << 8);
-    return (uint16_t)(scan << 8);
-}
 
 KeyDecoder::KeyDecoder() {
     sequences_ = builtin_sequences();
@@ -451,12 +410,12 @@ std::size_t KeyDecoder::decode_escape(bool expired) {
     const std::size_t n = input_.size();
     if (n == 1) {
         if (!expired) return 0;
-        emit(ESC_WORD);
+        emit(esc_word());
         return 1;
     }
     /* a person's Esc, and a key typed after it */
     if (!came_with_previous(1)) {
-        emit(ESC_WORD);
+        emit(esc_word());
         return 1;
     }
     uint16_t word = 0;
@@ -471,13 +430,13 @@ std::size_t KeyDecoder::decode_escape(bool expired) {
                 return 1 + used;
             }
         }
-        emit(ESC_WORD);
+        emit(esc_word());
         return 1;
     }
     const std::size_t used = decode_sequence(0, expired, 0, word);
     if (!used) return 0;
     if (used == BROKEN_SEQUENCE) {
-        emit(ESC_WORD);
+        emit(esc_word());
         return 1;
     }
     if (used != NOT_A_SEQUENCE) {
@@ -489,7 +448,7 @@ std::size_t KeyDecoder::decode_escape(bool expired) {
         emit(alt_key_word((uint8_t)second));
         return 2;
     }
-    emit(ESC_WORD);
+    emit(esc_word());
     return 1;
 }
 

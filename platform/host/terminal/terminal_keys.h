@@ -1,7 +1,7 @@
 /*
  * Turning what a terminal sends for its keys into the BIOS key words (scan code * 256 + ASCII)
- * that a PC keyboard gives. Terminals differ in what they send for the same key, so the decoder
- * knows the sequences of the common ones (xterm and its modifier forms, GNOME Terminal, the
+ * that a PC keyboard gives (pc_keys.h). Terminals differ in what they send for the same key, so the
+ * decoder knows the sequences of the common ones (xterm and its modifier forms, GNOME Terminal, the
  * Linux console, tmux, screen, rxvt) and takes the terminal's own terminfo strings on top.
  * Where the same bytes mean different keys on different terminals (rxvt's application keypad,
  * its shifted function keys, Alt as the eighth bit), the kind of terminal decides.
@@ -21,36 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/machine/pc_keys.h"
+
 namespace host::terminal {
 
 /* One terminal string and the key word it stands for. */
 struct KeySequence {
     std::string bytes;
     uint16_t word;
-};
-
-/* The PC keys that have several key words, one per shift state. */
-enum class Key : uint8_t {
-    up,
-    down,
-    left,
-    right,
-    home,
-    end,
-    page_up,
-    page_down,
-    insert,
-    del,
-    f1,
-    f2,
-    f3,
-    f4,
-    f5,
-    f6,
-    f7,
-    f8,
-    f9,
-    f10,
 };
 
 /* The kinds of terminal whose keys need rules of their own, as TERM names them. */
@@ -62,15 +40,6 @@ enum class TerminalKind : uint8_t {
     tmux,          /* Alt as Esc before the key, or the eighth bit of the terminal it runs in */
     linux_console, /* Shift+F1 to F10 as F11 to F20 */
 };
-
-/* Modifier bits as xterm counts them (its parameter minus one). */
-enum : unsigned { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
-
-/* The key word of a key with modifiers, or 0 when the PC keyboard gives none. */
-uint16_t key_word(Key key, unsigned modifiers);
-
-/* The key word for Alt with an ASCII character (scan code, ASCII 0), or 0. */
-uint16_t alt_key_word(uint8_t ch);
 
 class KeyDecoder {
   public:

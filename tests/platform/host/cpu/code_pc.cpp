@@ -16,7 +16,8 @@ void load_code(host::Cpu cpu, const std::vector<uint8_t> &code) {
     c.cpu = cpu;
     host::reset(c);
     if (!code.empty())
-        std::memcpy(host::linear(host::linear_address(CODE_SEGMENT, 0)), code.data(), code.size());
+        std::memcpy(host::memory_at(host::linear_address(CODE_SEGMENT, 0)), code.data(),
+                    code.size());
 }
 
 pc_regs call_code(host::Cpu cpu, const std::vector<uint8_t> &code, pc_regs r) {

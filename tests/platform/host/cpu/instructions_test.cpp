@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code_pc.h"
+#include "platform/host/base/exit_codes.h"
 #include "platform/host/cpu/processor.h"
 #include "platform/host/machine/machine.h"
 
@@ -169,7 +170,7 @@ TEST(ConditionalJumps, TestTheirFlags) {
 TEST(StringInstructions, RepMovsbCopiesUpwardsAndStdDownwards) {
     for (bool down : {false, true}) {
         qxtest::load_code(host::Cpu::i8088, {0xF3, 0xA4, RETF}); /* rep movsb */
-        uint8_t *data = host::linear(host::linear_address(qxtest::DATA_SEGMENT, 0));
+        uint8_t *data = host::memory_at(host::linear_address(qxtest::DATA_SEGMENT, 0));
         for (int i = 0; i < 8; ++i)
             data[0x100 + i] = (uint8_t)(0xA0 + i);
         pc_regs r{};
@@ -192,7 +193,7 @@ TEST(StringInstructions, RepMovsbCopiesUpwardsAndStdDownwards) {
 
 TEST(StringInstructions, RepeCmpsbStopsAtTheFirstDifference) {
     qxtest::load_code(host::Cpu::i8088, {0xF3, 0xA6, RETF}); /* repe cmpsb */
-    uint8_t *data = host::linear(host::linear_address(qxtest::DATA_SEGMENT, 0));
+    uint8_t *data = host::memory_at(host::linear_address(qxtest::DATA_SEGMENT, 0));
     const char a[] = "ABCDEF", b[] = "ABCxEF";
     for (int i = 0; i < 6; ++i) {
         data[0x100 + i] = (uint8_t)a[i];
@@ -217,14 +218,14 @@ TEST(StringInstructions, ARepeatWithCxZeroDoesNothing) {
     r.es = qxtest::DATA_SEGMENT;
     pc_call_far(qxtest::CODE_SEGMENT, 0, &r);
     EXPECT_EQ(r.di, 0x100);
-    EXPECT_EQ(*host::linear(host::linear_address(qxtest::DATA_SEGMENT, 0x100)), 0);
+    EXPECT_EQ(*host::memory_at(host::linear_address(qxtest::DATA_SEGMENT, 0x100)), 0);
 }
 
 TEST(Segments, AnOverrideReplacesTheDefaultSegment) {
     qxtest::load_code(host::Cpu::i8088,
                       {0x26, 0x8A, 0x07, 0x8A, 0x27, RETF}); /* mov al,es:[bx]; mov ah,[bx] */
-    *host::linear(host::linear_address(0x5000, 0x10)) = 0x5E;
-    *host::linear(host::linear_address(qxtest::DATA_SEGMENT, 0x10)) = 0xD5;
+    *host::memory_at(host::linear_address(0x5000, 0x10)) = 0x5E;
+    *host::memory_at(host::linear_address(qxtest::DATA_SEGMENT, 0x10)) = 0xD5;
     pc_regs r{};
     r.bx = 0x10;
     r.ds = qxtest::DATA_SEGMENT;
@@ -293,35 +294,35 @@ TEST(MachineErrors, AnUnknownOpcodeNamesItselfAndWhereItStood) {
     EXPECT_EXIT(
         {
             qxtest::load_code(host::Cpu::i8088, {});
-            *host::linear(host::linear_address(0x1000, 0x0123)) = 0x0F;
+            *host::memory_at(host::linear_address(0x1000, 0x0123)) = 0x0F;
             pc_regs r{};
             pc_call_far(0x1000, 0x0123, &r);
         },
-        testing::ExitedWithCode(MACHINE_ERROR_EXIT),
+        testing::ExitedWithCode(host::EXIT_MACHINE_ERROR),
         "^qx: processor: unknown opcode 0F at 1000:0123\n$");
 }
 
 TEST(MachineErrors, AnUndefinedGroupMemberNamesItsField) {
     EXPECT_EXIT(qxtest::call_code(host::Cpu::i8088, {0x90, 0xFF, 0xF8, RETF}, pc_regs{}),
-                testing::ExitedWithCode(MACHINE_ERROR_EXIT),
+                testing::ExitedWithCode(host::EXIT_MACHINE_ERROR),
                 "^qx: processor: unknown opcode FF /7 at 2000:0001\n$");
 }
 
 TEST(MachineErrors, An80186InstructionIsUnknownToThe8088) {
     EXPECT_EXIT(qxtest::call_code(host::Cpu::i8088, {0x60, RETF}, pc_regs{}),
-                testing::ExitedWithCode(MACHINE_ERROR_EXIT),
+                testing::ExitedWithCode(host::EXIT_MACHINE_ERROR),
                 "^qx: processor: unknown opcode 60 at 2000:0000\n$");
 }
 
 TEST(MachineErrors, DivisionByZeroWithoutAHandler) {
     EXPECT_EXIT(qxtest::call_code(host::Cpu::i8088, {0xF6, 0xF3, RETF}, pc_regs{}),
-                testing::ExitedWithCode(MACHINE_ERROR_EXIT),
+                testing::ExitedWithCode(host::EXIT_MACHINE_ERROR),
                 "^qx: processor: divide error at 2000:0000\n$");
 }
 
 TEST(MachineErrors, HaltWithInterruptsDisabled) {
     EXPECT_EXIT(qxtest::call_code(host::Cpu::i8088, {0xFA, 0xF4, RETF}, pc_regs{}),
-                testing::ExitedWithCode(MACHINE_ERROR_EXIT),
+                testing::ExitedWithCode(host::EXIT_MACHINE_ERROR),
                 "^qx: processor: halted with interrupts disabled at 2000:0001\n$");
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/bios_data.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 #include "speedtest/workload.h"
@@ -22,14 +23,14 @@ void boot_workload_pc(host::Cpu cpu, std::optional<uint64_t> hz, host::ClockKind
     c.cpu_hz = hz;
     c.clock = clock;
     host::reset(c);
-    std::memcpy(host::linear(host::linear_address(WORKLOAD_SEGMENT, 0)), workload_image,
+    std::memcpy(host::memory_at(host::linear_address(WORKLOAD_SEGMENT, 0)), workload_image,
                 workload_size());
 }
 
 uint32_t read_timer() {
     pc_cli();
     pc_out(0x43, 0x00);
-    uint16_t ticks = pc_peekw(0x40, 0x6C);
+    uint16_t ticks = pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT);
     uint8_t lo = pc_in(0x40);
     uint8_t hi = pc_in(0x40);
     pc_sti();

@@ -64,7 +64,7 @@ SteppedRun step_workload(uint16_t passes, host::Cpu cpu = host::Cpu::i8088) {
     Runner runner(p);
     while (!returned(p)) {
         uint32_t at = p.linear(p.sreg[CS], p.ip);
-        SteppedRun::Executed e{p.ip, *host::linear(at), *host::linear(at + 1), 0};
+        SteppedRun::Executed e{p.ip, *host::memory_at(at), *host::memory_at(at + 1), 0};
         runner.step();
         e.ax = p.reg[AX];
         if (p.last_step().form == Form::rep_lods) ++run.rep_elements;
@@ -120,11 +120,11 @@ TEST(Workload, LoopsRunAsOftenAsThePassSays) {
 
 TEST(Workload, WritesBackWhatItReadsAndOnlyReadsSegmentZero) {
     qxtest::boot_workload_pc(host::Cpu::i8088);
-    std::vector<uint8_t> image(host::linear(host::linear_address(qxtest::WORKLOAD_SEGMENT, 0)),
-                               host::linear(host::linear_address(qxtest::WORKLOAD_SEGMENT, 0)) +
+    std::vector<uint8_t> image(host::memory_at(host::linear_address(qxtest::WORKLOAD_SEGMENT, 0)),
+                               host::memory_at(host::linear_address(qxtest::WORKLOAD_SEGMENT, 0)) +
                                    qxtest::workload_size());
     SteppedRun run = step_workload(4);
-    const uint8_t *after = host::linear(host::linear_address(qxtest::WORKLOAD_SEGMENT, 0));
+    const uint8_t *after = host::memory_at(host::linear_address(qxtest::WORKLOAD_SEGMENT, 0));
     EXPECT_EQ(std::vector<uint8_t>(after, after + image.size()), image);
     EXPECT_EQ(std::memcmp(after, workload_image, image.size()), 0);
 

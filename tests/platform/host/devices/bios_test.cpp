@@ -46,7 +46,7 @@ TEST_P(SetMode, LeavesBufferDataAreaAndAdapterAsTheBiosDoes) {
     auto [adapter, f] = GetParam();
     boot_virtual_pc(adapter);
     /* Dirty everything the mode set must put right. */
-    for (uint32_t a = 0xB0000; a < 0xC0000; a += 2)
+    for (uint32_t a = 0xB0000; a < host::VIDEO_END; a += 2)
         host::write_word(a, 0x4E41);
     int10(0x0100, 0, 0x0000);
     int10(0x0200, 0x0000, 0, 0x0C22);
@@ -204,7 +204,7 @@ TEST_P(Bios, FortyColumnRowsAreFortyCellsLong) {
 
 TEST_P(Bios, BiosReadsModeAndColumnsFromTheDataArea) {
     /* Like the IBM BIOS, 0Fh answers what the data area holds. */
-    *host::linear(bios_data_address(BDA_MODE)) = 0x02;
+    *host::memory_at(bios_data_address(BDA_MODE)) = 0x02;
     pc_regs r = int10(0x0F00);
     EXPECT_EQ(reg_lo(r.ax), 0x02);
     EXPECT_EQ(reg_hi(r.ax), 80);

@@ -85,8 +85,8 @@ TEST(TickCount, StartsAtTheConfiguredValueAndRisesAtEveryReload) {
     host::reset(virtual_machine(1000));
     EXPECT_EQ(read_ticks(), 1000u);
     next_access_at(65535);
-    EXPECT_EQ(pc_peekw(0x40, 0x6C), 1000);
-    EXPECT_EQ(pc_peekw(0x40, 0x6C), 1001); /* at 65536 */
+    EXPECT_EQ(pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT), 1000);
+    EXPECT_EQ(pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT), 1001); /* at 65536 */
     next_access_at(11 * 65536 - 1);
     EXPECT_EQ(read_ticks(), 1010u);
     EXPECT_EQ(read_ticks(), 1011u);
@@ -166,8 +166,8 @@ TEST(TickCount, ReprogrammingKeepsTheTicksAndRestartsThePeriod) {
     EXPECT_EQ(read_ticks(), 53u);
     /* The period that was under way is gone; the next tick is a full period after the load. */
     next_access_at(loaded + 65535);
-    EXPECT_EQ(pc_peekw(0x40, 0x6C), 53);
-    EXPECT_EQ(pc_peekw(0x40, 0x6C), 54);
+    EXPECT_EQ(pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT), 53);
+    EXPECT_EQ(pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT), 54);
     next_access_at(loaded + 65536 + 100);
     EXPECT_EQ(latched_count(), expected_count(100));
 }
@@ -233,7 +233,7 @@ TEST(TickCount, LatchedCountAndTickCountAgreeUnderCli) {
         next_access_at(at);
         pc_cli();
         pc_out(0x43, 0x00);
-        uint16_t ticks = pc_peekw(0x40, 0x6C);
+        uint16_t ticks = pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT);
         uint8_t low = pc_in(0x40);
         uint8_t high = pc_in(0x40);
         pc_sti();

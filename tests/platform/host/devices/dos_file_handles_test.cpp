@@ -36,11 +36,11 @@ struct Answer {
 };
 
 void put_text(uint16_t off, const std::string &text) {
-    std::memcpy(host::linear(host::linear_address(NAMES, off)), text.c_str(), text.size() + 1);
+    std::memcpy(host::memory_at(host::linear_address(NAMES, off)), text.c_str(), text.size() + 1);
 }
 
 std::string text_at(uint16_t off) {
-    return (const char *)host::linear(host::linear_address(NAMES, off));
+    return (const char *)host::memory_at(host::linear_address(NAMES, off));
 }
 
 Answer int21(pc_regs r) {
@@ -74,14 +74,14 @@ Answer handle_call(uint16_t ax, uint16_t handle, uint16_t cx = 0, uint16_t dx = 
 }
 
 Answer write_bytes(uint16_t handle, const std::string &bytes) {
-    std::memcpy(host::linear(host::linear_address(NAMES, DATA)), bytes.data(), bytes.size());
+    std::memcpy(host::memory_at(host::linear_address(NAMES, DATA)), bytes.data(), bytes.size());
     return handle_call(0x4000, handle, (uint16_t)bytes.size());
 }
 
 std::string read_bytes(uint16_t handle, uint16_t count) {
     Answer a = handle_call(0x3F00, handle, count);
     EXPECT_FALSE(a.carry);
-    return std::string((const char *)host::linear(host::linear_address(NAMES, DATA)), a.ax);
+    return std::string((const char *)host::memory_at(host::linear_address(NAMES, DATA)), a.ax);
 }
 
 uint32_t seek(uint16_t handle, uint8_t origin, int32_t offset) {

@@ -49,7 +49,7 @@ struct Control {
 
 Control control_at(uint16_t seg) {
     uint32_t a = (uint32_t)seg << 4;
-    return {(char)*host::linear(a), host::read_word(a + 1), host::read_word(a + 3)};
+    return {(char)*host::memory_at(a), host::read_word(a + 1), host::read_word(a + 3)};
 }
 
 void PrintTo(const Control &c, std::ostream *os) {
@@ -132,7 +132,7 @@ TEST_F(DosMemory, FreeingWhatIsNoBlockIsAnInvalidBlock) {
 /* A program that wrote over a control block gets the error, and nothing is handed out. */
 TEST_F(DosMemory, AChainWrittenOverIsReported) {
     uint16_t a = allocate(0x10).ax;
-    *host::linear((uint32_t)(a + 0x10) << 4) = 'X'; /* the free block after it */
+    *host::memory_at((uint32_t)(a + 0x10) << 4) = 'X'; /* the free block after it */
     Answer b = allocate(0x10);
     EXPECT_TRUE(b.carry);
     EXPECT_EQ(b.ax, 7);

@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include "platform/bios_data.h"
 #include "platform/host/devices/video.h"
 #include "platform/host/machine/front_end.h"
 #include "support/video_fixture.h"
@@ -25,11 +26,11 @@ TEST(ModeControl, PictureOffWith25hUntilTheDataAreaValueIsWrittenBack) {
         EXPECT_TRUE(host::video::blink_enabled());
         EXPECT_GT(host::screen_generation(), before);
         /* The BIOS's copy is the program's to restore; the port write leaves it. */
-        EXPECT_EQ(pc_peek(0x40, 0x65), 0x29);
+        EXPECT_EQ(pc_peek(BIOS_DATA_SEGMENT, BDA_MODE_CONTROL), 0x29);
 
         pc_out(0x3D8, 0x21); /* still no video signal */
         EXPECT_FALSE(host::video::picture_on());
-        pc_out(0x3D8, pc_peek(0x40, 0x65));
+        pc_out(0x3D8, pc_peek(BIOS_DATA_SEGMENT, BDA_MODE_CONTROL));
         EXPECT_TRUE(host::video::picture_on());
         EXPECT_EQ(host::video::mode_control(), 0x29);
     }

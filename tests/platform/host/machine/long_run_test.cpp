@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include "platform/bios_data.h"
 #include "platform/host/devices/timer.h"
 #include "platform/host/machine/machine.h"
 #include "support/virtual_pc.h"
@@ -78,7 +79,8 @@ TEST_F(LongRun, MachineTimeNeverRunsBackwards) {
 }
 
 uint32_t tick_count() {
-    return (uint32_t)pc_peekw(0x0040, 0x006C) | ((uint32_t)pc_peekw(0x0040, 0x006E) << 16);
+    return (uint32_t)pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT) |
+           ((uint32_t)pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT + 2) << 16);
 }
 
 TEST_F(LongRun, TheTickCountKeepsCountingAfterFiveHours) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bios_data.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 #include "support/virtual_pc.h"
@@ -31,20 +32,21 @@ TEST_F(Machine, MemoryIsAddressedBySegmentAndOffsetLittleEndian) {
     /* The interrupt vector table at 0000h is memory like any other. */
     pc_pokew(0x0000, 0x0040, 0xF065);
     EXPECT_EQ(pc_peekw(0x0000, 0x0040), 0xF065);
-    EXPECT_EQ(*host::linear(0x40), 0x65);
+    EXPECT_EQ(*host::memory_at(0x40), 0x65);
 }
 
 TEST_F(Machine, AResetLeavesMemoryAsTheFirstResetDidHoweverMuchWasWritten) {
-    const std::vector<uint8_t> first(host::linear(0), host::linear(0) + 0x100000);
-    for (uint32_t a = 0; a < 0x100000; ++a)
-        *host::linear(a) = (uint8_t)(a % 255 + 1); /* no byte left 0 */
+    const std::vector<uint8_t> first(host::memory_at(0), host::memory_at(0) + host::PcMemory::SIZE);
+    for (uint32_t a = 0; a < host::PcMemory::SIZE; ++a)
+        *host::memory_at(a) = (uint8_t)(a % 255 + 1); /* no byte left 0 */
     qxtest::boot_virtual_pc();
     std::size_t differing = 0;
-    for (uint32_t a = 0; a < 0x100000; ++a)
-        differing += *host::linear(a) != first[a];
+    for (uint32_t a = 0; a < host::PcMemory::SIZE; ++a)
+        differing += *host::memory_at(a) != first[a];
     EXPECT_EQ(differing, 0u);
     /* What the devices set up at reset is little; the rest is zero. */
-    EXPECT_LT(0x100000 - (std::size_t)std::count(first.begin(), first.end(), 0), 0x10000u);
+    EXPECT_LT(host::PcMemory::SIZE - (std::size_t)std::count(first.begin(), first.end(), 0),
+              0x10000u);
 }
 
 TEST_F(Machine, EveryAccessTakesOneStepOfTheVirtualClock) {
@@ -59,7 +61,7 @@ TEST_F(Machine, EveryAccessTakesOneStepOfTheVirtualClock) {
     pc_int(0x7F, &r);
     EXPECT_EQ(host::now() - t0, 7 * host::VIRTUAL_STEP);
     /* Direct access for devices and tests takes no time. */
-    *host::linear(0x500) = 1;
+    *host::memory_at(0x500) = 1;
     host::read_word(0x500);
     EXPECT_EQ(host::now() - t0, 7 * host::VIRTUAL_STEP);
 }
@@ -73,8 +75,8 @@ TEST_F(Machine, TraceHoldsPortsInterruptFlagAndScreenAccessesInOrder) {
     host::start_trace();
     pc_out(0x80, 0x12);
     pc_pokew(0xB800, 0x0002, 0x0741);
-    pc_peek(0x0040, 0x0049);    /* the data area is no screen access */
-    pc_poke(0x2000, 0x0000, 9); /* nor is ordinary memory */
+    pc_peek(BIOS_DATA_SEGMENT, BDA_MODE); /* the data area is no screen access */
+    pc_poke(0x2000, 0x0000, 9);           /* nor is ordinary memory */
     pc_cli();
     uint8_t status = pc_in(0x3DA);
     pc_sti();

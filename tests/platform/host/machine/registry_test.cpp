@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/base/exit_codes.h"
 #include "platform/host/devices/keyboard.h"
 #include "platform/host/machine/device.h"
 #include "platform/host/machine/front_end.h"
@@ -156,7 +157,7 @@ TEST_F(Registry, WhatNobodyProvidesCanBeAMachineError) {
                 pc_int(c.vector, &r);
                 std::_Exit(0);
             },
-            ::testing::ExitedWithCode(3), c.message);
+            ::testing::ExitedWithCode(host::EXIT_MACHINE_ERROR), c.message);
     }
 }
 

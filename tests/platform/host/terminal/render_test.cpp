@@ -16,7 +16,7 @@
 namespace qxtest {
 namespace {
 
-using host::display::Frame;
+using host::Frame;
 using host::display::Renderer;
 using host::terminal::TerminalCaps;
 

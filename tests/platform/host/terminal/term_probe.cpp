@@ -23,6 +23,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/bios_data.h"
 #include "platform/bios_video.h"
 #include "platform/pc.h"
 #include "platform/program.h"
@@ -150,7 +151,7 @@ int program_main(int argc, char **argv) {
         text(24, 0, "computing", 0x4F);
         if (argc > 3) make_file(argv[3]);
         for (;;) { /* no screen access and no key wait from here on */
-            (void)pc_peekw(0x40, 0x6C);
+            (void)pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT);
             if (file_exists(argv[2])) return 0;
         }
     }
@@ -158,7 +159,7 @@ int program_main(int argc, char **argv) {
         set_mode(3);
         text(0, 0, "Key probe, busy", 0x1F);
         while (!file_exists(argv[2]))
-            (void)pc_peekw(0x40, 0x6C);
+            (void)pc_peekw(BIOS_DATA_SEGMENT, BDA_TICK_COUNT);
         static uint16_t words[256];
         int n = atoi(argv[3]);
         hold(words, n > 256 ? 256 : n, argv[4]);

@@ -1,16 +1,17 @@
 /*
- * One picture of the PC's screen as the display draws it: the shown text buffer with the
- * state of the adapter that decides how it looks. The program thread takes these pictures;
- * the display draws from them, never from the machine's memory, so that it can draw while the
- * program goes on.
+ * One picture of the PC's text screen, for any front end that draws it: the shown text buffer
+ * with the state of the adapter that decides how it looks. The program thread takes these
+ * pictures (drawing/frame_capture.h); a front end draws from them, never from the machine's
+ * memory, so that it can draw while the program goes on.
  */
-#ifndef QX_HOST_DISPLAY_FRAME_H
-#define QX_HOST_DISPLAY_FRAME_H
+#ifndef QX_HOST_FRAME_H
+#define QX_HOST_FRAME_H
 
 #include <cstdint>
 
-namespace host::display {
+namespace host {
 
+/* The text screen's size: 25 rows of 40 or 80 columns. */
 constexpr int ROWS = 25;
 constexpr int MAX_COLUMNS = 80;
 
@@ -28,9 +29,6 @@ struct Frame {
     uint16_t cell(int row, int column) const { return cells[row * columns + column]; }
 };
 
-/* The machine's screen now. */
-void capture_frame(Frame &frame);
-
-} // namespace host::display
+} // namespace host
 
 #endif

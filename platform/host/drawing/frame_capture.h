@@ -1,0 +1,17 @@
+/*
+ * Taking a picture of the emulated adapter's screen (screen/frame.h), for the front ends that
+ * draw it. Program thread only, as it reads the machine.
+ */
+#ifndef QX_HOST_FRAME_CAPTURE_H
+#define QX_HOST_FRAME_CAPTURE_H
+
+#include "platform/host/screen/frame.h"
+
+namespace host {
+
+/* The machine's screen now. */
+void capture_frame(Frame &frame);
+
+} // namespace host
+
+#endif
