@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/host/cpu/processor.h"
+
 namespace host::cpu {
 
 /* The eight operations of the 00h to 3Fh block and group 1, by the number the encodings give
@@ -18,18 +20,170 @@ enum AluOp : uint8_t { ADD, OR, ADC, SBB, AND, SUB, XOR, CMP };
 /* Group 2's, the same way; 6 is no operation the manuals name. */
 enum ShiftOp : uint8_t { ROL, ROR, RCL, RCR, SHL, SHR, SHIFT_6, SAR };
 
-/* CMP gives back a unchanged. */
-uint16_t arith(AluOp op, bool word, uint16_t a, uint16_t b, uint16_t &flags);
-uint16_t add(bool word, uint16_t a, uint16_t b, bool carry, uint16_t &flags);
-uint16_t sub(bool word, uint16_t a, uint16_t b, bool borrow, uint16_t &flags);
+/* SF, ZF and PF by r (PF: an even number of ones in its low byte); inline, as nearly every
+   operation ends in it. */
+inline void set_szp(bool word, uint16_t r, uint16_t &flags) {
+    if (!word) r &= 0xFF;
+    uint16_t f = (uint16_t)(flags & ~(ZF | SF | PF));
+    if (r == 0) f |= ZF;
+    if (r & (word ? 0x8000 : 0x0080)) f |= SF;
+    if (!__builtin_parity(r & 0xFF)) f |= PF;
+    flags = f;
+}
+
+/* The operand width's mask and sign bit, and one flag set or cleared. */
+namespace alu_bits {
+
+inline uint16_t mask(bool word) {
+    return word ? 0xFFFF : 0x00FF;
+}
+inline uint16_t sign(bool word) {
+    return word ? 0x8000 : 0x0080;
+}
+inline void set(uint16_t &flags, uint16_t flag, bool on) {
+    flags = (uint16_t)(on ? flags | flag : flags & ~flag);
+}
+
+} // namespace alu_bits
+
+/* The operations every arithmetic instruction runs, inline in their handlers. */
+
+inline uint16_t add(bool word, uint16_t a, uint16_t b, bool carry, uint16_t &flags) {
+    uint32_t r = (uint32_t)a + b + (carry ? 1 : 0);
+    uint16_t res = (uint16_t)(r & alu_bits::mask(word));
+    alu_bits::set(flags, CF, r > alu_bits::mask(word));
+    alu_bits::set(flags, AF, ((a ^ b ^ r) & 0x10) != 0);
+    alu_bits::set(flags, OF, ((a ^ r) & (b ^ r) & alu_bits::sign(word)) != 0);
+    set_szp(word, res, flags);
+    return res;
+}
+
+inline uint16_t sub(bool word, uint16_t a, uint16_t b, bool borrow, uint16_t &flags) {
+    uint32_t r = (uint32_t)a - b - (borrow ? 1 : 0);
+    uint16_t res = (uint16_t)(r & alu_bits::mask(word));
+    alu_bits::set(flags, CF, (uint32_t)a < (uint32_t)b + (borrow ? 1 : 0));
+    alu_bits::set(flags, AF, ((a ^ b ^ r) & 0x10) != 0);
+    alu_bits::set(flags, OF, ((a ^ b) & (a ^ r) & alu_bits::sign(word)) != 0);
+    set_szp(word, res, flags);
+    return res;
+}
+
 /* Sets SF, ZF and PF by r and clears CF and OF (AND, OR, XOR, TEST). */
-uint16_t logic(bool word, uint16_t r, uint16_t &flags);
-uint16_t inc(bool word, uint16_t a, uint16_t &flags);
-uint16_t dec(bool word, uint16_t a, uint16_t &flags);
-void set_szp(bool word, uint16_t r, uint16_t &flags);
+inline uint16_t logic(bool word, uint16_t r, uint16_t &flags) {
+    r &= alu_bits::mask(word);
+    alu_bits::set(flags, CF, false);
+    alu_bits::set(flags, OF, false);
+    set_szp(word, r, flags);
+    return r;
+}
+
+/* CMP gives back a unchanged. */
+inline uint16_t arith(AluOp op, bool word, uint16_t a, uint16_t b, uint16_t &flags) {
+    a &= alu_bits::mask(word);
+    b &= alu_bits::mask(word);
+    switch (op) {
+    case ADD:
+        return add(word, a, b, false, flags);
+    case OR:
+        return logic(word, a | b, flags);
+    case ADC:
+        return add(word, a, b, flags & CF, flags);
+    case SBB:
+        return sub(word, a, b, flags & CF, flags);
+    case AND:
+        return logic(word, a & b, flags);
+    case SUB:
+        return sub(word, a, b, false, flags);
+    case XOR:
+        return logic(word, a ^ b, flags);
+    case CMP:
+    default:
+        sub(word, a, b, false, flags);
+        return a;
+    }
+}
+
+inline uint16_t inc(bool word, uint16_t a, uint16_t &flags) {
+    uint16_t carry = flags & CF;
+    uint16_t r = add(word, a, 1, false, flags);
+    flags = (uint16_t)((flags & ~CF) | carry);
+    return r;
+}
+
+inline uint16_t dec(bool word, uint16_t a, uint16_t &flags) {
+    uint16_t carry = flags & CF;
+    uint16_t r = sub(word, a, 1, false, flags);
+    flags = (uint16_t)((flags & ~CF) | carry);
+    return r;
+}
 
 /* A shift or rotate, count times (0: no change, flags included). */
-uint16_t shift(ShiftOp op, bool word, uint16_t a, unsigned count, uint16_t &flags);
+__attribute__((always_inline)) inline uint16_t shift(ShiftOp op, bool word, uint16_t a,
+                                                     unsigned count, uint16_t &flags) {
+    const uint16_t m = alu_bits::mask(word), s = alu_bits::sign(word);
+    const int top = word ? 15 : 7;
+    a &= m;
+    if (count == 0) return a;
+    bool cf = flags & CF, of = flags & OF;
+    /* The operation chosen once, each repeated count times. */
+    switch (op) {
+    case ROL:
+        for (unsigned i = 0; i < count; ++i) {
+            cf = a & s;
+            a = (uint16_t)(((a << 1) | (cf ? 1 : 0)) & m);
+            of = ((a & s) != 0) != cf;
+        }
+        break;
+    case ROR:
+        for (unsigned i = 0; i < count; ++i) {
+            cf = a & 1;
+            a = (uint16_t)((a >> 1) | (cf ? s : 0));
+            of = ((a & s) != 0) != ((a >> (top - 1) & 1) != 0);
+        }
+        break;
+    case RCL:
+        for (unsigned i = 0; i < count; ++i) {
+            bool out = a & s;
+            a = (uint16_t)(((a << 1) | (cf ? 1 : 0)) & m);
+            cf = out;
+            of = ((a & s) != 0) != cf;
+        }
+        break;
+    case RCR:
+        for (unsigned i = 0; i < count; ++i) {
+            of = ((a & s) != 0) != cf;
+            bool out = a & 1;
+            a = (uint16_t)((a >> 1) | (cf ? s : 0));
+            cf = out;
+        }
+        break;
+    case SHL:
+        for (unsigned i = 0; i < count; ++i) {
+            cf = a & s;
+            a = (uint16_t)((a << 1) & m);
+            of = ((a & s) != 0) != cf;
+        }
+        break;
+    case SHR:
+        for (unsigned i = 0; i < count; ++i) {
+            of = a & s;
+            cf = a & 1;
+            a = (uint16_t)(a >> 1);
+        }
+        break;
+    default: /* SAR */
+        for (unsigned i = 0; i < count; ++i) {
+            of = false;
+            cf = a & 1;
+            a = (uint16_t)((a >> 1) | (a & s));
+        }
+        break;
+    }
+    alu_bits::set(flags, CF, cf);
+    alu_bits::set(flags, OF, of);
+    if (op >= SHL) set_szp(word, a, flags);
+    return a;
+}
 
 /* Decimal adjustments of AX; AAM gives false for a divisor of 0 (a divide error). */
 uint16_t daa(uint16_t ax, uint16_t &flags);

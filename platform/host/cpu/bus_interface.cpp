@@ -44,6 +44,10 @@ void BusInterface::reset(const ClassModel &model, uint32_t fetch_address) {
         times_[f] = form_time(model.cpu, (Form)f);
     bus_shift_ = model.bus_bytes == 4 ? 2 : model.bus_bytes == 2 ? 1 : 0;
     bus_mask_ = (uint32_t)model.bus_bytes - 1;
+    bus_bytes_ = (unsigned)model.bus_bytes;
+    queue_bytes_ = (unsigned)model.queue_bytes;
+    refresh_period_ = REFRESH_PERIOD_PIT * model.hz;
+    refresh_index_limit_ = refresh_period_ ? UINT64_MAX / refresh_period_ : 0;
     cycle_clocks_ = (uint64_t)model.bus_clocks + model.wait_states;
     arrival_clocks_ = (uint64_t)model.data_clocks + model.wait_states;
     now_ = 0;
@@ -69,11 +73,6 @@ void BusInterface::prefetched(int bytes) {
     fetch_address_ = (fetch_address_ + bytes) & 0xFFFFF;
 }
 
-void BusInterface::idle_until(uint64_t t) {
-    acquire_bus(t);
-    bus_free_ = std::max(bus_free_, t);
-}
-
 void BusInterface::interrupt(uint64_t clocks, uint32_t resume_address) {
     now_ = std::max(now_, bus_free_) + clocks;
     restart(resume_address);
@@ -86,9 +85,8 @@ void BusInterface::idle(uint64_t clocks) {
 
 /* Processor clock at which timer counter 1 asks for the index-th refresh. */
 uint64_t BusInterface::refresh_time(uint64_t index) const {
-    uint64_t period = REFRESH_PERIOD_PIT * model_.hz;
-    if (index < UINT64_MAX / period) return index * period / PIT_HZ;
-    return (uint64_t)((unsigned __int128)index * period / PIT_HZ);
+    if (index < refresh_index_limit_) return index * refresh_period_ / PIT_HZ;
+    return (uint64_t)((unsigned __int128)index * refresh_period_ / PIT_HZ);
 }
 
 /* The bus for one cycle wanted at time at: after the cycle under way and after a refresh that
@@ -112,39 +110,10 @@ uint64_t BusInterface::acquire_bus_after_refresh(uint64_t at) {
         /* The first request after the acknowledge. */
         ++refresh_index_;
         if (refresh_time(refresh_index_) <= refresh_start)
-            refresh_index_ = (uint64_t)(((unsigned __int128)(refresh_start + 1) * PIT_HZ +
-                                         REFRESH_PERIOD_PIT * model_.hz - 1) /
-                                        (REFRESH_PERIOD_PIT * model_.hz));
+            refresh_index_ =
+                (uint64_t)(((unsigned __int128)(refresh_start + 1) * PIT_HZ + refresh_period_ - 1) /
+                           refresh_period_);
         next_refresh_ = refresh_time(refresh_index_);
-    }
-}
-
-/* The processor's own bus cycle from start, of clocks. */
-void BusInterface::occupy(uint64_t start, uint64_t clocks) {
-    bus_free_ = start + clocks;
-    refresh_last_ = false;
-}
-
-/* One code fetch from start, when the bus is free: the aligned unit holding the next byte. */
-void BusInterface::fetch_at(uint64_t start) {
-    uint64_t arrival = start + arrival_clocks_;
-    int bytes = model_.bus_bytes - (int)(fetch_address_ & bus_mask_);
-    for (int i = 0; i < bytes; ++i)
-        push_byte(arrival);
-    fetch_address_ = (fetch_address_ + bytes) & 0xFFFFF;
-    occupy(start, cycle_clocks_);
-}
-
-/* The fetches the bus interface starts on its own before time until: whenever the bus is free
-   and the queue has room for a whole bus unit (one byte on the 8088). */
-void BusInterface::prefetch_before(uint64_t until) {
-    for (;;) {
-        int room = model_.queue_bytes - (int)size_;
-        int unit = model_.bus_bytes - (int)(fetch_address_ & bus_mask_);
-        if (room < unit) return;
-        uint64_t start = acquire_bus(bus_free_);
-        if (start >= until) return;
-        fetch_at(start);
     }
 }
 

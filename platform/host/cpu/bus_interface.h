@@ -49,12 +49,38 @@ class BusInterface {
         return next_refresh_ > start ? start : acquire_bus_after_refresh(at);
     }
     uint64_t acquire_bus_after_refresh(uint64_t at);
-    void fetch_at(uint64_t start);
-    void occupy(uint64_t start, uint64_t clocks);
+    /* One code fetch from start, when the bus is free: the aligned unit holding the next
+       byte. */
+    void fetch_at(uint64_t start) {
+        uint64_t arrival = start + arrival_clocks_;
+        unsigned bytes = bus_bytes_ - (fetch_address_ & bus_mask_);
+        for (unsigned i = 0; i < bytes; ++i)
+            push_byte(arrival);
+        fetch_address_ = (fetch_address_ + bytes) & 0xFFFFF;
+        occupy(start, cycle_clocks_);
+    }
+    /* The processor's own bus cycle from start, of clocks. */
+    void occupy(uint64_t start, uint64_t clocks) {
+        bus_free_ = start + clocks;
+        refresh_last_ = false;
+    }
     uint64_t refresh_time(uint64_t index) const;
-    void idle_until(uint64_t t);
+    void idle_until(uint64_t t) {
+        acquire_bus(t);
+        if (t > bus_free_) bus_free_ = t;
+    }
     void fetch_one() { fetch_at(acquire_bus(bus_free_)); }
-    void prefetch_before(uint64_t until);
+    /* The fetches the bus interface starts on its own before time until: whenever the bus is
+       free and the queue has room for a whole bus unit (one byte on the 8088). */
+    void prefetch_before(uint64_t until) {
+        for (;;) {
+            unsigned unit = bus_bytes_ - (fetch_address_ & bus_mask_);
+            if (queue_bytes_ < size_ + unit) return;
+            uint64_t start = acquire_bus(bus_free_);
+            if (start >= until) return;
+            fetch_at(start);
+        }
+    }
 
     ClassModel model_{};
     /* From the model, for the hot paths: the class's column of the published times, the bus
@@ -62,6 +88,10 @@ class BusInterface {
     FormTime times_[(size_t)Form::count] = {};
     unsigned bus_shift_ = 0;
     uint32_t bus_mask_ = 0;
+    unsigned bus_bytes_ = 1, queue_bytes_ = 4;
+    /* Processor clocks × PIT_HZ between two refresh requests, and the highest request index
+       whose time that product gives within 64 bits. */
+    uint64_t refresh_period_ = 0, refresh_index_limit_ = 0;
     uint64_t cycle_clocks_ = 0, arrival_clocks_ = 0;
     bool caught_up_ = false; /* no fetch left that could have started before now_ */
     uint64_t now_ = 0;       /* the execution unit is free from here */

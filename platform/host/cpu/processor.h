@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/host/cpu/bus_interface.h"
+#include "platform/host/cpu/io.h"
 #include "platform/host/machine/config.h"
 
 namespace host::cpu {
@@ -110,7 +111,10 @@ class Processor {
 
     uint8_t fetch8();
     uint16_t fetch16();
+    /* Register forms inline; the memory forms, with the effective address and its time, out
+       of line. */
     Operand modrm(uint8_t byte);
+    Operand memory_operand(uint8_t byte);
     uint8_t get8(const Operand &o);
     uint16_t get16(const Operand &o);
     void put8(const Operand &o, uint8_t value);
@@ -121,10 +125,16 @@ class Processor {
        (timing.h) of the first class that has it; prefixes and undefined bytes have none. The
        handlers, by family: moves_arithmetic.cpp, control_transfer.cpp, string.cpp,
        io_interrupts.cpp. */
-    using Handler = void (Processor::*)(uint8_t opcode);
+    using Handler = void (*)(Processor &p, uint8_t opcode);
+    /* The table's entry for member handler H: a plain function, so that the dispatch is one
+       indirect call. */
+    template <void (Processor::*H)(uint8_t)> static void handle(Processor &p, uint8_t opcode) {
+        (p.*H)(opcode);
+    }
     struct Opcode {
         Handler run;
         uint8_t first;
+        bool prefix; /* a segment override, REP or LOCK */
     };
     static const std::array<Opcode, 256> opcodes_;
     static constexpr std::array<Opcode, 256> decode_table();
@@ -205,7 +215,7 @@ class Processor {
 
     [[noreturn]] void unknown(uint8_t opcode, int sub = -1);
     uint16_t segment(int default_seg) const;
-    bool at_least(Cpu cpu) const;
+    bool at_least(Cpu cpu) const { return generation_ >= generation(cpu); }
     void load_flags(uint16_t value);
 
     Cpu cpu_ = Cpu::i8088;
@@ -223,6 +233,118 @@ class Processor {
     bool transferred_ = false;
     uint16_t start_ip_ = 0;
 };
+
+/* ---- the operands, inline for every handler ---- */
+
+inline uint8_t Processor::reg8(int r) const {
+    return r < 4 ? (uint8_t)reg[r] : (uint8_t)(reg[r - 4] >> 8);
+}
+
+inline void Processor::set_reg8(int r, uint8_t value) {
+    if (r < 4)
+        reg[r] = (uint16_t)((reg[r] & 0xFF00) | value);
+    else
+        reg[r - 4] = (uint16_t)((reg[r - 4] & 0x00FF) | (value << 8));
+}
+
+/* ---- memory and stack ---- */
+
+inline void Processor::access(uint32_t address, int width, bool write) {
+    ++step_.transfers;
+    step_.bus_cycles = (uint8_t)(step_.bus_cycles + bus_.bus_cycles(address, width));
+    if (watch) watch(address, width, write);
+}
+
+inline uint8_t Processor::read8(uint16_t seg, uint16_t off) {
+    uint32_t a = linear(seg, off);
+    access(a, 1, false);
+    return memory_[a];
+}
+
+inline uint16_t Processor::read16(uint16_t seg, uint16_t off) {
+    uint32_t a = linear(seg, off), b = linear(seg, (uint16_t)(off + 1));
+    access(a, 2, false);
+    return (uint16_t)(memory_[a] | (memory_[b] << 8));
+}
+
+inline void Processor::write8(uint16_t seg, uint16_t off, uint8_t value) {
+    uint32_t a = linear(seg, off);
+    access(a, 1, true);
+    memory_[a] = value;
+    if (in_video_segments(a)) memory_written(a);
+}
+
+inline void Processor::write16(uint16_t seg, uint16_t off, uint16_t value) {
+    uint32_t a = linear(seg, off), b = linear(seg, (uint16_t)(off + 1));
+    access(a, 2, true);
+    memory_[a] = (uint8_t)value;
+    memory_[b] = (uint8_t)(value >> 8);
+    if (in_video_segments(a)) memory_written(a);
+    if (in_video_segments(b)) memory_written(b);
+}
+
+inline void Processor::push(uint16_t value) {
+    reg[SP] = (uint16_t)(reg[SP] - 2);
+    write16(sreg[SS], reg[SP], value);
+}
+
+inline uint16_t Processor::pop() {
+    uint16_t v = read16(sreg[SS], reg[SP]);
+    reg[SP] = (uint16_t)(reg[SP] + 2);
+    return v;
+}
+
+/* ---- instruction stream and operands ---- */
+
+inline uint8_t Processor::fetch8() {
+    uint8_t b = memory_[linear(sreg[CS], ip)];
+    ip = (uint16_t)(ip + 1);
+    ++step_.length;
+    return b;
+}
+
+inline uint16_t Processor::fetch16() {
+    uint16_t lo = fetch8();
+    return (uint16_t)(lo | (fetch8() << 8));
+}
+
+inline uint16_t Processor::segment(int default_seg) const {
+    return sreg[override_ >= 0 ? override_ : default_seg];
+}
+
+__attribute__((always_inline)) inline Processor::Operand Processor::modrm(uint8_t byte) {
+    if (byte >= 0xC0) return Operand{false, (uint8_t)(byte & 7), 0, 0};
+    return memory_operand(byte);
+}
+
+inline uint8_t Processor::get8(const Operand &o) {
+    return o.memory ? read8(o.seg, o.off) : reg8(o.rm);
+}
+
+inline uint16_t Processor::get16(const Operand &o) {
+    return o.memory ? read16(o.seg, o.off) : reg[o.rm];
+}
+
+inline void Processor::put8(const Operand &o, uint8_t value) {
+    if (o.memory)
+        write8(o.seg, o.off, value);
+    else
+        set_reg8(o.rm, value);
+}
+
+inline void Processor::put16(const Operand &o, uint16_t value) {
+    if (o.memory)
+        write16(o.seg, o.off, value);
+    else
+        reg[o.rm] = value;
+}
+
+/* The decode table's handler, if the class has the instruction. */
+inline void Processor::execute(uint8_t op) {
+    const Opcode &o = opcodes_[op];
+    if (!o.run || generation_ < o.first) unknown(op);
+    o.run(*this, op);
+}
 
 } // namespace host::cpu
 

@@ -19,14 +19,6 @@ namespace {
    (a stopped process, a host too slow for the rate). */
 constexpr uint64_t PACE_SLACK_NS = 200000;
 constexpr uint64_t PACE_GIVE_UP_NS = 20000000;
-constexpr unsigned PACE_EVERY = 256;
-
-/* After these a device may have been programmed anew (a port write, or a machine service behind
-   INT n that ends with the IRET step), and its next request moved. */
-bool may_reprogram_device(Form f) {
-    return f == Form::out_i || f == Form::out_d || f == Form::outs || f == Form::rep_outs ||
-           f == Form::iret;
-}
 
 } // namespace
 
@@ -142,32 +134,24 @@ void Runner::wait_for_interrupt() {
     if (real_) pace(true);
 }
 
-void Runner::step() {
-    Machine &m = machine_;
-    m.interrupts_enabled = p_.interrupts_enabled();
-    /* A request may be due, or time moved on outside the core (a port access on the virtual
-       clock, a service on the real one). With interrupts off the request waits at the
-       interrupt controller. */
-    if (settled_ >= due_cycles_ || *time_ != time_seen_) {
-        settle();
-        uint64_t t = *time_;
-        if (request_.time && t >= request_.time && t >= not_before_ && p_.interrupts_enabled() &&
-            !p_.interrupts_held())
-            take_interrupt();
-        settle();
-        plan();
-    }
-    p_.step();
-    settled_ = p_.cycles();
-    if (real_ && ++since_pace_ >= PACE_EVERY) pace(false);
-    m.interrupts_enabled = p_.interrupts_enabled();
-    if (may_reprogram_device(p_.last_step().form) || p_.halted()) {
-        if (may_reprogram_device(p_.last_step().form))
-            request_ = registry::next_interrupt_request();
-        if (p_.halted()) wait_for_interrupt();
-        settle();
-        plan();
-    }
+/* A request may be due, or time moved on outside the core (a port access on the virtual clock,
+   a service on the real one). With interrupts off the request waits at the interrupt
+   controller. */
+void Runner::before_step() {
+    settle();
+    uint64_t t = *time_;
+    if (request_.time && t >= request_.time && t >= not_before_ && p_.interrupts_enabled() &&
+        !p_.interrupts_held())
+        take_interrupt();
+    settle();
+    plan();
+}
+
+void Runner::after_step() {
+    if (may_reprogram_device(p_.last_step().form)) request_ = registry::next_interrupt_request();
+    if (p_.halted()) wait_for_interrupt();
+    settle();
+    plan();
 }
 
 } // namespace host::cpu

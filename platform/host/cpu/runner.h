@@ -25,10 +25,21 @@ class Runner {
     ~Runner();
     Runner(const Runner &) = delete;
     Runner &operator=(const Runner &) = delete;
-    /* One instruction, after a due interrupt request; then the clock moves on. */
+    /* One instruction, after a due interrupt request; then the clock moves on. Inline, with
+       what only some steps need out of line. */
     void step();
 
   private:
+    /* The real clock's pace is looked at every so many steps. */
+    static constexpr unsigned PACE_EVERY = 256;
+    /* After these a device may have been programmed anew (a port write, or a machine service
+       behind INT n that ends with the IRET step), and its next request moved. */
+    static bool may_reprogram_device(Form f) {
+        return f == Form::out_i || f == Form::out_d || f == Form::outs || f == Form::rep_outs ||
+               f == Form::iret;
+    }
+    void before_step();
+    void after_step();
     void take_interrupt();
     void settle();
     static void settle_current();
@@ -55,6 +66,17 @@ class Runner {
     uint64_t time_start_ = 0;
     unsigned since_pace_ = 0;
 };
+
+inline void Runner::step() {
+    Machine &m = machine_;
+    m.interrupts_enabled = p_.interrupts_enabled();
+    if (settled_ >= due_cycles_ || *time_ != time_seen_) before_step();
+    p_.step();
+    settled_ = p_.cycles();
+    if (real_ && ++since_pace_ >= PACE_EVERY) pace(false);
+    m.interrupts_enabled = p_.interrupts_enabled();
+    if (may_reprogram_device(p_.last_step().form) || p_.halted()) after_step();
+}
 
 } // namespace host::cpu
 

@@ -221,21 +221,6 @@ uint64_t early_out_multiply(uint16_t multiplier, uint16_t table_base) {
     return clocks + (table_base - 9);
 }
 
-int generation(Cpu cpu) {
-    switch (cpu) {
-    case Cpu::i8086:
-    case Cpu::i8088:
-        return 0;
-    case Cpu::i186:
-        return 1;
-    case Cpu::i286:
-        return 2;
-    case Cpu::i386:
-        return 3;
-    }
-    return 0;
-}
-
 FormTime form_time(Cpu cpu, Form form) {
     return table[(size_t)form].time[generation(cpu)];
 }

@@ -178,7 +178,20 @@ struct FormTime {
    the 8088: the second bus cycle of a word comes from the bus model). */
 /* The class's generation, which is also its column in the timing table: 8086 and 8088 0
    (one execution unit), 80186 1, 80286 2, 80386 3. */
-int generation(Cpu cpu);
+constexpr int generation(Cpu cpu) {
+    switch (cpu) {
+    case Cpu::i8086:
+    case Cpu::i8088:
+        return 0;
+    case Cpu::i186:
+        return 1;
+    case Cpu::i286:
+        return 2;
+    case Cpu::i386:
+        return 3;
+    }
+    return 0;
+}
 
 FormTime form_time(Cpu cpu, Form form);
 

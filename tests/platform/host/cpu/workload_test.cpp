@@ -153,6 +153,45 @@ TEST(Workload, WritesBackWhatItReadsAndOnlyReadsSegmentZero) {
     EXPECT_EQ(run.out.dx, THIRD_WORD);
 }
 
+/* The cycle count after every step of a stepped run, folded into one number (FNV-1a), with the
+   total: any step that takes a cycle more or less, on any class, changes it. The figures were
+   recorded from the core as it stood before its step loop was made faster (the per-step bus
+   model that every cycle-count test here rests on), so they guard that speed work changes no
+   instruction's time. */
+TEST(Workload, EveryStepTakesTheCyclesItWasRecordedWith) {
+    struct Recorded {
+        host::Cpu cpu;
+        uint64_t cycles;
+        uint64_t digest;
+    };
+    const Recorded recorded[] = {
+        {host::Cpu::i8088, 231886, 17635470206804119121ull},
+        {host::Cpu::i8086, 183430, 11791108277199061215ull},
+        {host::Cpu::i186, 167170, 15298243934519302869ull},
+        {host::Cpu::i286, 104320, 1269214939672381039ull},
+        {host::Cpu::i386, 98946, 6445799728016058354ull},
+    };
+    for (const Recorded &r : recorded) {
+        qxtest::boot_workload_pc(r.cpu);
+        Processor p;
+        pc_regs in{};
+        in.cx = 7;
+        in.ds = qxtest::WORKLOAD_SEGMENT;
+        in.flags = 0x0200;
+        enter_far_call(p, qxtest::WORKLOAD_SEGMENT, WORKLOAD_ENTRY, in);
+        uint64_t digest = 14695981039346656037ull;
+        {
+            Runner runner(p);
+            while (!returned(p)) {
+                runner.step();
+                digest = (digest ^ p.cycles()) * 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(p.cycles(), r.cycles) << "class " << (int)r.cpu;
+        EXPECT_EQ(digest, r.digest) << "class " << (int)r.cpu;
+    }
+}
+
 TEST(Workload, OnThe8088ItTakesTheTimeOfTheIbmPc) {
     qxtest::boot_workload_pc(host::Cpu::i8088);
     qxtest::Measurement m = qxtest::measure(100);
