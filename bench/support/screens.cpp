@@ -39,29 +39,13 @@ bool frame_from_snapshot(const std::string &text, host::Frame &f) {
     host::snapshot::Screen s;
     std::string error;
     if (!host::snapshot::parse(text, s, error)) return false;
-    f = host::Frame{};
-    f.mode = (uint8_t)s.mode;
-    f.columns = (uint8_t)s.columns;
-    f.cursor_position = (uint16_t)(s.cursor_row << 8 | s.cursor_column);
-    f.cursor_shape = s.cursor_shape;
-    for (int r = 0; r < host::ROWS; ++r)
-        for (int c = 0; c < f.columns; ++c)
-            f.cells[r * f.columns + c] = (uint16_t)(s.attributes[r][c] << 8 | s.chars[r][c]);
+    host::snapshot::frame_of_screen(s, f);
     return true;
 }
 
 std::string snapshot_of(const host::Frame &f) {
     host::snapshot::Screen s;
-    s.mode = f.mode;
-    s.columns = f.columns;
-    s.cursor_row = f.cursor_position >> 8;
-    s.cursor_column = f.cursor_position & 0xFF;
-    s.cursor_shape = f.cursor_shape;
-    for (int r = 0; r < host::ROWS; ++r)
-        for (int c = 0; c < f.columns; ++c) {
-            s.chars[r][c] = (uint8_t)f.cell(r, c);
-            s.attributes[r][c] = (uint8_t)(f.cell(r, c) >> 8);
-        }
+    host::snapshot::screen_of_frame(f, s);
     return host::snapshot::format(s);
 }
 

@@ -141,6 +141,20 @@ void screen_of_frame(const Frame &frame, Screen &screen) {
         }
 }
 
+void frame_of_screen(const Screen &screen, Frame &frame) {
+    frame = Frame{};
+    frame.mode = (uint8_t)screen.mode;
+    frame.columns = (uint8_t)(screen.columns < 0             ? 0
+                              : screen.columns > MAX_COLUMNS ? MAX_COLUMNS
+                                                             : screen.columns);
+    frame.cursor_position = (uint16_t)(screen.cursor_row << 8 | (screen.cursor_column & 0xFF));
+    frame.cursor_shape = screen.cursor_shape;
+    for (int row = 0; row < ROWS; ++row)
+        for (int column = 0; column < frame.columns; ++column)
+            frame.cells[row * frame.columns + column] =
+                (uint16_t)(screen.attributes[row][column] << 8 | screen.chars[row][column]);
+}
+
 std::size_t format_into(const Screen &s, char *bytes) {
     Out out(bytes);
     const int columns = s.columns < 0 ? 0 : s.columns > MAX_COLUMNS ? MAX_COLUMNS : s.columns;

@@ -35,6 +35,8 @@ struct Screen {
 
 /* A picture of the screen (frame.h) as a snapshot holds it. Async-signal-safe. */
 void screen_of_frame(const Frame &frame, Screen &screen);
+/* And back: the picture a snapshot holds, in the columns it has (40 or 80). */
+void frame_of_screen(const Screen &screen, Frame &frame);
 
 /* The longest text of a snapshot: the first line, 25 rows of at most three UTF-8 bytes a cell,
    the empty line and 25 rows of attributes, with their line feeds. */

@@ -57,6 +57,32 @@ TEST(Snapshot, FortyColumnModes) {
     }
 }
 
+/* A snapshot read into a frame and written from it again is the same text, in the columns of
+   its mode: a frame of 40 columns holds its rows 40 cells apart. */
+TEST(Snapshot, ComesBackThroughAFrame) {
+    for (int mode : {1, 3, 4, 7}) {
+        MadeUpScreen made;
+        made.mode = mode;
+        made.cursor_row = 5;
+        made.cursor_column = 7;
+        made.put(1, 0, 0xDB, 0x1e);
+        made.put(2, 39, 'x', 0x4f);
+        made.put(24, 38, 0xC9, 0x70);
+        host::snapshot::Screen s;
+        std::string error;
+        ASSERT_TRUE(host::snapshot::parse(made.text(), s, error)) << mode << ": " << error;
+        host::Frame frame;
+        host::snapshot::frame_of_screen(s, frame);
+        EXPECT_EQ(frame.columns, s.columns) << mode;
+        EXPECT_EQ(frame.cell(2, 39), 0x4f00 | 'x') << mode;
+        EXPECT_EQ(frame.cell(1, 0), 0x1eDB) << mode;
+        EXPECT_EQ(frame.cursor_position, 5 << 8 | 7) << mode;
+        host::snapshot::Screen again;
+        host::snapshot::screen_of_frame(frame, again);
+        EXPECT_EQ(host::snapshot::format(again), made.text()) << mode;
+    }
+}
+
 /* Written, a snapshot is its header line, 25 rows of glyphs, an empty line and 25 rows of
    attributes, each line ending in a line feed; 00h is written as a space. */
 TEST(Snapshot, IsWrittenAsHeaderGlyphsEmptyLineAttributes) {
