@@ -5,12 +5,12 @@
  * display draws); the keys from the key script when there is one, else from the terminal; and
  * the sound where QX_SPEAKER sends it: the sound device, a WAV recording, or nowhere.
  */
+#include "platform/host/drawing/snapshot_writer.h"
 #include "platform/host/machine/front_end.h"
+#include "platform/host/machine/script_keys.h"
 #include "platform/host/sound/speaker_alsa.h"
 #include "platform/host/sound/speaker_wav.h"
 #include "platform/host/terminal/display.h"
-#include "platform/host/terminal/script_keys.h"
-#include "platform/host/terminal/snapshot.h"
 
 namespace host {
 

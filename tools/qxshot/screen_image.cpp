@@ -31,7 +31,7 @@ void draw_cursor(const Screen &s, int cell_width, Image &image) {
         s.cursor_column >= s.columns)
         return;
     const int start = (s.cursor_shape >> 8) & 0x1F, end = s.cursor_shape & 0x1F;
-    if (s.cursor_shape & 0x2000) return;
+    if (s.cursor_shape & host::CURSOR_HIDDEN) return;
     const int lines = s.mode == 7 ? 14 : 8; /* the adapter's own character cell */
     if (start >= lines) return;
     auto lit = [&](int line) {

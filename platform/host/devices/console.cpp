@@ -27,12 +27,12 @@
 
 #include "platform/host/base/quote.h"
 #include "platform/host/base/signals.h"
+#include "platform/host/base/user_locale.h"
 #include "platform/host/base/write_all.h"
 #include "platform/host/machine/device.h"
 #include "platform/host/machine/front_end.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/screen/cp437.h"
-#include "platform/host/terminal/terminal.h"
 
 namespace host {
 
@@ -139,7 +139,7 @@ void reset(const Config &) {
     signal_notes_length = 0;
     to_terminal[1] = isatty(1) == 1;
     to_terminal[2] = isatty(2) == 1;
-    terminal_utf8 = (to_terminal[1] || to_terminal[2]) && terminal::locale_is_utf8();
+    terminal_utf8 = (to_terminal[1] || to_terminal[2]) && locale_is_utf8();
 }
 
 void flush_held() {

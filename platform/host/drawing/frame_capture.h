@@ -1,6 +1,7 @@
 /*
  * Taking a picture of the emulated adapter's screen (screen/frame.h), for the front ends that
- * draw it. Program thread only, as it reads the machine.
+ * draw it and the snapshot writer. Program thread only, as it reads the machine; and
+ * async-signal-safe, as the last snapshot is taken from a signal handler.
  */
 #ifndef QX_HOST_FRAME_CAPTURE_H
 #define QX_HOST_FRAME_CAPTURE_H

@@ -93,10 +93,10 @@ void begin_front_end_reset(const Config &config);
 void end_front_end_reset();
 
 /* For the devices. */
-void screen_changed(); /* counts the change (screen_generation) and tells the sinks */
+void screen_changed(); /* tells the sinks, and counts the change (screen_generation) */
 /* Every change of video memory since the reset (the screen as reset is 0), and of what the
-   screen shows (mode, cursor, mode control port), counted, so that whether anything changed
-   is cheap to see. */
+   screen shows (mode, cursor, mode control port), counted: what the tests see of whether a
+   call changed the screen, as no sink need be connected for it. */
 uint64_t screen_generation();
 /* For the sinks: whether their attend() is called from now on. Program thread only. */
 void want_attention(bool wanted);

@@ -32,22 +32,16 @@ uint64_t steady_ns() {
     return (uint64_t)duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+constexpr uint64_t NS_PER_SECOND = 1000000000ull;
+
 void nanosleep_ns(uint64_t ns) {
-    timespec pause = {(time_t)(ns / 1000000000ull), (long)(ns % 1000000000ull)};
+    timespec pause = {(time_t)(ns / NS_PER_SECOND), (long)(ns % NS_PER_SECOND)};
     nanosleep(&pause, nullptr);
 }
 
 MonotonicSource monotonic_source = steady_ns;
 TimeSettler time_settler = nullptr;
 Sleeper sleeper = nanosleep_ns;
-
-/* Timer clocks in a span of nanoseconds, whole seconds and the rest apart: the product of
-   nanoseconds and the timer's rate would pass 64 bits after 4 h 17 m 40 s, while the rest
-   times the rate stays below 2^51 and the seconds last for 490,000 years. */
-uint64_t clocks_from_ns(uint64_t ns) {
-    constexpr uint64_t NS_PER_SECOND = 1000000000ull;
-    return ns / NS_PER_SECOND * PIT_HZ + ns % NS_PER_SECOND * PIT_HZ / NS_PER_SECOND;
-}
 
 void record(TraceEvent::Kind kind, uint8_t width, uint32_t where, uint16_t value) {
     Machine &m = the_machine;
@@ -104,9 +98,15 @@ void sleep_ns(uint64_t ns) {
 }
 
 uint64_t ns_from_clocks(uint64_t clocks) {
-    constexpr uint64_t NS_PER_SECOND = 1000000000ull;
     return clocks / PIT_HZ * NS_PER_SECOND +
            (clocks % PIT_HZ * NS_PER_SECOND + PIT_HZ - 1) / PIT_HZ;
+}
+
+/* Whole seconds and the rest apart: the product of nanoseconds and the timer's rate would pass
+   64 bits after 4 h 17 m 40 s, while the rest times the rate stays below 2^51 and the seconds
+   last for 490,000 years. */
+uint64_t clocks_from_ns(uint64_t ns) {
+    return ns / NS_PER_SECOND * PIT_HZ + ns % NS_PER_SECOND * PIT_HZ / NS_PER_SECOND;
 }
 
 void set_time_settler(TimeSettler settler) {

@@ -66,8 +66,10 @@ using Sleeper = void (*)(uint64_t ns);
 void set_monotonic_source(MonotonicSource source, Sleeper sleeper = nullptr);
 uint64_t monotonic_ns();
 void sleep_ns(uint64_t ns);
-/* Nanoseconds of a span of timer clocks, rounded up. */
+/* Nanoseconds of a span of timer clocks, rounded up; timer clocks in a span of nanoseconds,
+   rounded down. */
 uint64_t ns_from_clocks(uint64_t clocks);
+uint64_t clocks_from_ns(uint64_t ns);
 /* The virtual clock's step, taken on every access; no effect with the real clock. */
 void step_clock();
 /* Machine time moves on by clocks, the time the processor core ran: always on the virtual
@@ -88,7 +90,7 @@ void set_time_settler(TimeSettler settler);
 /* The byte at a linear address (segment * 16 + offset, wrapped at 1 MiB), for direct memory
    access by the devices and tests: no trace, no clock step. */
 inline uint8_t *memory_at(uint32_t address) {
-    return &machine().memory[address & 0xFFFFF];
+    return &machine().memory[address & PcMemory::ADDRESS_MASK];
 }
 inline uint32_t linear_address(uint16_t seg, uint16_t off) {
     return ((uint32_t)seg << 4) + off;

@@ -14,6 +14,8 @@ namespace host {
 class PcMemory {
   public:
     static constexpr std::size_t SIZE = 0x100000;
+    /* A linear address wraps at 1 MiB, as on the PC: only these bits of it count. */
+    static constexpr uint32_t ADDRESS_MASK = SIZE - 1;
 
     PcMemory();
     ~PcMemory();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/host/machine/device.h"
+#include "platform/host/machine/pc_memory.h"
 
 namespace host {
 
@@ -123,7 +124,7 @@ void check(const Registry &r, const Device &d) {
     }
 
     for (const MemoryWatch &w : d.watches)
-        if (w.first > w.last || w.last > 0xFFFFF)
+        if (w.first > w.last || w.last > PcMemory::ADDRESS_MASK)
             refuse(std::string(d.name) + ": watched memory " + hex(w.first, 5) + " to " +
                    hex(w.last, 5) + " is no range of the 1 MiB");
 }

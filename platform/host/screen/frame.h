@@ -15,6 +15,9 @@ namespace host {
 constexpr int ROWS = 25;
 constexpr int MAX_COLUMNS = 80;
 
+/* In a cursor shape (start line * 256 + end line): bit 5 of the start line hides the cursor. */
+constexpr uint16_t CURSOR_HIDDEN = 0x2000;
+
 struct Frame {
     uint8_t mode = 3;
     uint8_t columns = 80; /* 40 in modes 0, 1, 4 and 5 */

@@ -127,6 +127,20 @@ int columns_of_mode(int mode) {
     return mode == 0 || mode == 1 || mode == 4 || mode == 5 ? 40 : 80;
 }
 
+void screen_of_frame(const Frame &frame, Screen &screen) {
+    screen.mode = frame.mode;
+    screen.columns = frame.columns > MAX_COLUMNS ? MAX_COLUMNS : frame.columns;
+    screen.cursor_row = frame.cursor_position >> 8;
+    screen.cursor_column = frame.cursor_position & 0xFF;
+    screen.cursor_shape = frame.cursor_shape;
+    for (int row = 0; row < ROWS; ++row)
+        for (int column = 0; column < screen.columns; ++column) {
+            const uint16_t cell = frame.cell(row, column);
+            screen.chars[row][column] = (uint8_t)cell;
+            screen.attributes[row][column] = (uint8_t)(cell >> 8);
+        }
+}
+
 std::size_t format_into(const Screen &s, char *bytes) {
     Out out(bytes);
     const int columns = s.columns < 0 ? 0 : s.columns > MAX_COLUMNS ? MAX_COLUMNS : s.columns;

@@ -33,6 +33,9 @@ struct Screen {
     uint8_t attributes[ROWS][MAX_COLUMNS] = {};
 };
 
+/* A picture of the screen (frame.h) as a snapshot holds it. Async-signal-safe. */
+void screen_of_frame(const Frame &frame, Screen &screen);
+
 /* The longest text of a snapshot: the first line, 25 rows of at most three UTF-8 bytes a cell,
    the empty line and 25 rows of attributes, with their line feeds. */
 constexpr std::size_t MAX_TEXT =

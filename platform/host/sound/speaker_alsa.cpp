@@ -90,8 +90,7 @@ uint64_t steady_ns() {
 
 /* The real clock's machine time, on this thread. */
 uint64_t real_now() {
-    const uint64_t ns = steady_ns() - start_ns;
-    return ns / 1000000000ull * PIT_HZ + ns % 1000000000ull * PIT_HZ / 1000000000ull;
+    return clocks_from_ns(steady_ns() - start_ns);
 }
 
 void pause_ms(long ms) {

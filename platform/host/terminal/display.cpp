@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "platform/host/base/signals.h"
+#include "platform/host/base/user_locale.h"
 #include "platform/host/base/write_all.h"
 #include "platform/host/drawing/frame_pacing.h"
 #include "platform/host/terminal/display_render.h"
@@ -276,7 +277,7 @@ bool load_caps(int fd) {
         d.caps_usable = terminal::load_terminal_caps(fd, d.caps);
         d.decoder.set_terminal_sequences(d.caps.keys);
         d.decoder.set_terminal_kind(d.caps.kind);
-        d.decoder.set_utf8(terminal::locale_is_utf8());
+        d.decoder.set_utf8(locale_is_utf8());
         d.decoder.set_alt_by_modifier(d.caps.alt_by_modifier);
         d.escape_delay = terminal::escape_delay_ms();
         d.decoder.set_escape_delay(d.escape_delay);
@@ -328,7 +329,7 @@ bool take_terminal() {
     install_handler(SIGWINCH, on_resize);
 
     ProgramLock hold(d.lock);
-    d.renderer.configure(d.caps, terminal::locale_is_utf8(), d.pc_palette);
+    d.renderer.configure(d.caps, locale_is_utf8(), d.pc_palette);
     int rows = 25, columns = 80;
     terminal::window_size(fd, rows, columns);
     d.renderer.resize(rows, columns);

@@ -546,8 +546,8 @@ void Renderer::render(const Frame &frame, std::string &out) {
     drawn_valid_ = true;
 
     const int cursor_row = frame.cursor_position >> 8, cursor_column = frame.cursor_position & 0xFF;
-    const bool cursor_visible = picture && !(frame.cursor_shape & 0x2000) && cursor_row < ROWS &&
-                                cursor_column < frame.columns;
+    const bool cursor_visible = picture && !(frame.cursor_shape & CURSOR_HIDDEN) &&
+                                cursor_row < ROWS && cursor_column < frame.columns;
     if (cursor_visible) {
         move_to(cursor_row, cursor_column, out);
         if (cursor_ != CursorState::shown) out += caps_.show_cursor;

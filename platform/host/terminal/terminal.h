@@ -1,7 +1,7 @@
 /*
- * The user's terminal device: its input mode, its size, its locale, and writing to it. Every
- * function here is safe to call from a signal handler unless it says otherwise, because the
- * terminal must be given back on every way out of the program.
+ * The user's terminal device: its input mode, its size, the wait for the rest of a key's
+ * sequence. Every function here is safe to call from a signal handler unless it says otherwise,
+ * because the terminal must be given back on every way out of the program.
  */
 #ifndef QX_HOST_TERMINAL_H
 #define QX_HOST_TERMINAL_H
@@ -22,11 +22,6 @@ void restore_mode(int fd, const termios &saved);
 
 /* Rows and columns; false when the terminal does not say. */
 bool window_size(int fd, int &rows, int &columns);
-
-/* Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8; for a locale that is not
-   installed, whether its name says UTF-8. Not signal safe. The process's own locale stays
-   "C", so that numbers are formatted the same everywhere. */
-bool locale_is_utf8();
 
 /* How long to wait after an Esc for the rest of a key's sequence, in milliseconds: ESCDELAY
    as curses programs take it, else 25. Not signal safe. */

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/terminal/terminal.h"
+#include "platform/host/base/user_locale.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST_P(LocaleIsUtf8, FollowsTheUsersLocale) {
     if (c.lc_all) setenv("LC_ALL", c.lc_all->c_str(), 1);
     if (c.lc_ctype) setenv("LC_CTYPE", c.lc_ctype->c_str(), 1);
     if (c.lang) setenv("LANG", c.lang->c_str(), 1);
-    EXPECT_EQ(host::terminal::locale_is_utf8(), c.utf8);
+    EXPECT_EQ(host::locale_is_utf8(), c.utf8);
 }
 
 /* "qx_QX" is a locale that no machine has installed. */

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/host/devices/video.h"
+#include "platform/host/drawing/snapshot_writer.h"
 #include "platform/host/machine/key_script.h"
-#include "platform/host/terminal/snapshot.h"
 #include "support/run_program.h"
 #include "support/snapshot_files.h"
 #include "support/temp_dir.h"

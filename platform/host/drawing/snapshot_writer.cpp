@@ -11,7 +11,7 @@
  * is created afresh, never through a link or into a FIFO, and a failure makes the program's end
  * say so.
  */
-#include "platform/host/terminal/snapshot.h"
+#include "platform/host/drawing/snapshot_writer.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,8 +23,7 @@
 #include "platform/host/base/quote.h"
 #include "platform/host/base/signals.h"
 #include "platform/host/devices/console.h"
-#include "platform/host/devices/video.h"
-#include "platform/host/machine/machine.h"
+#include "platform/host/drawing/frame_capture.h"
 #include "platform/host/screen/snapshot_format.h"
 
 namespace host::snapshot {
@@ -39,26 +38,17 @@ struct Text {
 std::string directory;
 std::string next_path; /* the file the next snapshot goes to */
 Text shown, last_written;
+Frame picture; /* the screen the text is made from: not on the handler's stack */
 bool any_written = false;
 int count = 0;
 bool write_failed = false;
 
-/* The screen as a snapshot file holds it. Async-signal-safe. */
+/* The screen as a snapshot file holds it, taken as the front ends that draw take it.
+   Async-signal-safe. */
 void render_into(Text &t) {
     Screen s;
-    const uint16_t cursor = video::cursor_position();
-    s.mode = video::mode();
-    s.columns = video::columns() > MAX_COLUMNS ? MAX_COLUMNS : video::columns();
-    s.cursor_row = cursor >> 8;
-    s.cursor_column = cursor & 0xFF;
-    s.cursor_shape = video::cursor_shape();
-    const uint32_t base = video::shown_buffer();
-    for (int row = 0; row < ROWS; ++row)
-        for (int column = 0; column < s.columns; ++column) {
-            const uint32_t cell = base + (uint32_t)(row * s.columns + column) * 2;
-            s.chars[row][column] = *memory_at(cell);
-            s.attributes[row][column] = *memory_at(cell + 1);
-        }
+    capture_frame(picture);
+    screen_of_frame(picture, s);
     t.length = format_into(s, t.bytes);
 }
 

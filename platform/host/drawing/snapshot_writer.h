@@ -1,10 +1,10 @@
 /*
- * Screen snapshots into QX_SNAPSHOTS, one of the front end's screen sinks, and the text of the
- * shown screen in the form written there, for the tests of the programs and of the terminal
- * display, which compare screens in-process.
+ * Screen snapshots into QX_SNAPSHOTS, a screen sink beside the front ends that draw (any of them
+ * may run with it), and the text of the shown screen in the form written there
+ * (screen/snapshot_format.h), for the tests, which compare screens in-process.
  */
-#ifndef QX_HOST_SNAPSHOT_H
-#define QX_HOST_SNAPSHOT_H
+#ifndef QX_HOST_SNAPSHOT_WRITER_H
+#define QX_HOST_SNAPSHOT_WRITER_H
 
 #include <string>
 

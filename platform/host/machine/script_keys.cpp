@@ -1,7 +1,7 @@
 /*
  * Key scripts as the keyboard's key source.
  */
-#include "platform/host/terminal/script_keys.h"
+#include "platform/host/machine/script_keys.h"
 
 #include <iostream>
 #include <iterator>
