@@ -54,13 +54,8 @@ class BusInterface {
     void fetch_at(uint64_t start) {
         uint64_t arrival = start + arrival_clocks_;
         unsigned bytes = bus_bytes_ - (fetch_address_ & bus_mask_);
-        /* A whole bus unit's slots, whatever part of it is wanted: the ring has room past the
-           queue for them, only bytes of them count, and the loop's count is the class's own,
-           not the address's. */
-        unsigned tail = head_ + size_;
-        for (unsigned i = 0; i < bus_bytes_; ++i)
-            queue_[(tail + i) & (RING - 1)] = arrival;
-        size_ += bytes;
+        for (unsigned i = 0; i < bytes; ++i)
+            push_byte(arrival);
         fetch_address_ = (fetch_address_ + bytes) & 0xFFFFF;
         occupy(start, cycle_clocks_);
     }
