@@ -27,6 +27,11 @@
  *   its read and write cycle (4 clocks, two bus cycles of 2), with the execution's own work
  *   hidden behind them. The 8086 and 8088 run their operand cycles from the execution unit's
  *   microcode, after its own clocks, and the 80186 and 80386 are kept so.
+   The 80286's counts assume the instruction prefetched and decoded, no wait states, and for a
+   transfer "all time required to fetch, decode, and prepare the next instruction" (80286 data
+   sheet, instruction timing notes): the "+m" is the refill, one clock a byte at the bus's rate
+   with no wait state, so it starts when the transfer's own clocks end; a wait state then
+   lengthens each fetch the next instructions wait for, as it does every other bus cycle.
  * Refresh requests merge and leave the processor a bus cycle between two: see acquire_bus.
  */
 #include "platform/host/cpu/bus_interface.h"

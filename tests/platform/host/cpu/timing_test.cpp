@@ -221,6 +221,37 @@ TEST(Bus, The286sRepeatedLoadGoesAtTheRateOfItsBusCycles) {
     EXPECT_EQ(p.cycles() - at_ten, 20u * 6);
 }
 
+/* A counted loop on the 80286, MOV AL,CL / SHR AL,1 / LOOP, from an even and from an odd
+   address. Intel's counts (2, 2 and 8 + m, m the 2 bytes of the instruction the loop goes back
+   to: a transfer's count includes fetching and decoding the next instruction) add up to 14
+   clocks with no wait state, the refill of the first word included, wherever the loop starts.
+   With the AT's wait state every bus cycle takes three clocks, and two-byte instructions of two
+   clocks outrun it: from the refill on each waits for its word, one clock more for each of the
+   three fetches waited for (from the odd address the first brings one byte, and a fourth comes
+   in while the LOOP runs). */
+TEST(Bus, The286sLoopTakesIntelsCountAndTheWaitStateOfEachFetchItWaitsFor) {
+    const struct {
+        int wait_states;
+        bool odd;
+        uint64_t clocks;
+    } cases[] = {{0, false, 14}, {0, true, 14}, {1, false, 14 + 3}, {1, true, 14 + 3}};
+    for (const auto &c : cases) {
+        ClassModel at = without_refresh(host::Cpu::i286);
+        at.wait_states = c.wait_states;
+        std::vector<uint8_t> code = {0x88, 0xC8, 0xD0, 0xE8, 0xE2, 0xFA}; /* mov al,cl ... */
+        if (c.odd) code.insert(code.begin(), 0x90);                       /* nop before it */
+        Processor p;
+        qxtest::start_processor(p, at, code);
+        p.reg[CX] = 100;
+        for (int i = 0; i < (c.odd ? 1 : 0) + 3 * 10; ++i)
+            p.step();
+        uint64_t at_ten = p.cycles();
+        for (int i = 0; i < 3 * 20; ++i)
+            p.step();
+        EXPECT_EQ(p.cycles() - at_ten, 20 * c.clocks) << c.wait_states << " " << c.odd;
+    }
+}
+
 /* Memory refresh takes the bus for a four-clock DMA cycle every 18 timer clocks (72 processor
    clocks) on the IBM PC: bus-bound code loses 4 clocks in 72. */
 TEST(Bus, RefreshTakesItsShareOfTheBus) {
