@@ -6,7 +6,8 @@
 #
 #   build     building and running the programs (make run, make install, make build)
 #   package   build, and what makes the Debian package (make package)
-#   pictures  build, and qxshot with its console font (make pictures)
+#   pictures  build, qxshot with its console font, and GoogleTest for the tests' terminal that
+#             draws the 8-colour picture (make pictures)
 #   dos       the DOS edition's compiler and assembler (make dos)
 #   test      all of the above, and what the tests, the sanitizers, the fuzzers and the
 #             benchmarks use (make test, make fuzz, make bench); then the test runner's own
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/.."
 # as86 (bin86) assembles the speed test's workload, 8086 code on any host.
 build="make cmake g++ pkg-config libncurses-dev libasound2-dev bin86"
 package="dpkg-dev file"
-pictures="libpng-dev zlib1g-dev console-data"
+pictures="libpng-dev zlib1g-dev console-data libgtest-dev"
 dos="bcc bin86 elks-libc"
 # The DOS edition's whole-program tests run in DOSBox.
 test="libgtest-dev libgmock-dev libbenchmark-dev tmux locales groff-base man-db

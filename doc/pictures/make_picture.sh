@@ -5,6 +5,7 @@
 # the program writes stay out of the clone, and with a clean environment, so the user's QX_*
 # settings do not change the picture.
 # Usage: make_picture.sh PROGRAM KEYS QXSHOT PICTURE.png
+# QXSHOT draws the snapshot: qxshot itself, or a drawer called as it is (SNAPSHOT -o PICTURE).
 set -eu
 program=$1 keys=$2 qxshot=$3 picture=$4
 work=$(mktemp -d)

@@ -74,24 +74,40 @@ CellLook look_of(int mode, uint8_t attribute) {
     return look;
 }
 
-Image draw_screen(const Screen &s, const Font &font) {
-    Image image;
-    const int cell_width = IMAGE_WIDTH / s.columns, dot_width = cell_width / 8;
-    for (int row = 0; row < ROWS; ++row) {
-        for (int column = 0; column < s.columns; ++column) {
-            const CellLook look = look_of(s.mode, s.attributes[row][column]);
-            const uint8_t c = s.chars[row][column];
-            for (int y = 0; y < CELL_HEIGHT; ++y) {
-                for (int x = 0; x < cell_width; ++x) {
-                    bool lit =
-                        font.dot(c, x / dot_width, y) || (look.underline && y == CELL_HEIGHT - 2);
-                    image.at(column * cell_width + x, row * CELL_HEIGHT + y) =
-                        lit ? look.foreground : look.background;
-                }
-            }
+namespace {
+
+/* One cell of cell_width dots (8, or 16 with each dot doubled) at row and column. */
+void draw_cell(int row, int column, int cell_width, uint8_t c, const CellLook &look,
+               const Font &font, Image &image) {
+    const int dot_width = cell_width / 8;
+    for (int y = 0; y < CELL_HEIGHT; ++y) {
+        for (int x = 0; x < cell_width; ++x) {
+            bool lit = font.dot(c, x / dot_width, y) || (look.underline && y == CELL_HEIGHT - 2);
+            image.at(column * cell_width + x, row * CELL_HEIGHT + y) =
+                lit ? look.foreground : look.background;
         }
     }
+}
+
+} // namespace
+
+Image draw_screen(const Screen &s, const Font &font) {
+    Image image;
+    const int cell_width = IMAGE_WIDTH / s.columns;
+    for (int row = 0; row < ROWS; ++row)
+        for (int column = 0; column < s.columns; ++column)
+            draw_cell(row, column, cell_width, s.chars[row][column],
+                      look_of(s.mode, s.attributes[row][column]), font, image);
     draw_cursor(s, cell_width, image);
+    return image;
+}
+
+Image draw_looked_screen(const LookedScreen &screen, const Font &font) {
+    Image image;
+    for (int row = 0; row < ROWS && row < (int)screen.size(); ++row)
+        for (int column = 0; column < 80 && column < (int)screen[row].size(); ++column)
+            draw_cell(row, column, IMAGE_WIDTH / 80, screen[row][column].glyph,
+                      screen[row][column].look, font, image);
     return image;
 }
 

@@ -48,6 +48,15 @@ CellLook look_of(int mode, uint8_t attribute);
 
 Image draw_screen(const Screen &screen, const Font &font);
 
+/* A text screen whose cells carry their colours themselves (as a terminal shows them): 25 rows
+   of 80 cells, each a code page 437 glyph in its look, without a cursor. */
+struct LookedCell {
+    uint8_t glyph = ' ';
+    CellLook look;
+};
+using LookedScreen = std::vector<std::vector<LookedCell>>;
+Image draw_looked_screen(const LookedScreen &screen, const Font &font);
+
 } // namespace qxshot
 
 #endif

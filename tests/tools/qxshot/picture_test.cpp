@@ -248,4 +248,40 @@ INSTANTIATE_TEST_SUITE_P(
                 "qxshot: @/no/such/dir/out.png: No such file or directory\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+/* terminal_picture: a screen as xterm shows it in its default setting (8 colours, no UTF-8).
+   The colour picker's sixteen bars, full blocks on the dialog's grey, must show as sixteen
+   different cells: xterm's eight colours as blanks, the bright ones as a bold # that xterm
+   draws in the bright colour on the dark one, white unlike the grey around it. */
+TEST(Picture, EightColourXtermShowsTheSixteenBarsApart) {
+    constexpr uint32_t XTERM[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
+                                    0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                    0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    /* terminal colour numbers are ANSI's: red 1, blue 4; the PC's are blue 1, red 4 */
+    constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    qxtest::TempDir dir;
+    qxtest::MadeUpScreen s;
+    for (int colour = 0; colour < 16; ++colour) {
+        s.put(2 + colour, 4, ' ', 0x70);
+        for (int column = 5; column < 25; ++column)
+            s.put(2 + colour, column, 0xDB, (uint8_t)(0x70 | colour));
+    }
+    qxtest::write_file(dir.file("0001.txt"), s.text());
+    RunOptions o;
+    o.args = {dir.file("0001.txt"), "-o", dir.file("picture.png")};
+    auto r = qxtest::run_program(
+        qxtest::program_path("tests/platform/host/terminal/terminal_picture"), o);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Picture p;
+    ASSERT_TRUE(qxtest::read_png(dir.file("picture.png"), p));
+    for (int colour = 0; colour < 16; ++colour) {
+        SCOPED_TRACE("colour " + std::to_string(colour));
+        const int dark = ANSI_OF_PC[colour & 7];
+        if (colour < 8)
+            expect_cell(p, 2 + colour, 5, ' ', XTERM[dark], XTERM[dark]);
+        else
+            expect_cell(p, 2 + colour, 24, '#', XTERM[dark + 8], XTERM[dark]);
+    }
+    expect_cell(p, 17, 4, ' ', XTERM[7], XTERM[7]); /* the grey beside the white bar */
+}
+
 } // namespace
