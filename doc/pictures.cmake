@@ -1,8 +1,11 @@
 # `make pictures`: the README's pictures of the screens, each made by make_picture.sh from a
 # key script doc/pictures/<program>[-<what>].keys that ends at the screen to show. Never part
 # of an ordinary build: the pictures are committed, and regenerated when a screen changes.
-if(NOT TARGET qxshot)
-    add_custom_target(pictures COMMAND sh -c "echo 'make pictures: qxshot is not built (libpng is not installed, or QX_BUILD_TESTS is off)' >&2; exit 1")
+# The 8-colour pictures' drawer is built with the tests (tests/platform/host/terminal), later
+# in the build and only where GoogleTest is found.
+find_package(GTest QUIET)
+if(NOT TARGET qxshot OR NOT GTest_FOUND)
+    add_custom_target(pictures COMMAND sh -c "echo 'make pictures: qxshot or the tests are not built (libpng or GoogleTest is not installed, or QX_BUILD_TESTS is off)' >&2; exit 1")
     return()
 endif()
 set(picture_dir ${CMAKE_CURRENT_SOURCE_DIR}/pictures)
