@@ -3,7 +3,9 @@
 # of an ordinary build: the pictures are committed, and regenerated when a screen changes.
 # The 8-colour pictures' drawer is built with the tests (tests/platform/host/terminal), later
 # in the build and only where GoogleTest is found.
-find_package(GTest QUIET)
+if(TARGET qxshot)
+    find_package(GTest QUIET)
+endif()
 if(NOT TARGET qxshot OR NOT GTest_FOUND)
     add_custom_target(pictures COMMAND sh -c "echo 'make pictures: qxshot or the tests are not built (libpng or GoogleTest is not installed, or QX_BUILD_TESTS is off)' >&2; exit 1")
     return()
