@@ -88,7 +88,10 @@ PtyProgram::~PtyProgram() {
 
 void PtyProgram::read_available(int timeout_ms, bool or_end) {
     pollfd p[2] = {{master_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
-    if (poll(p, or_end && pidfd_ >= 0 ? 2 : 1, timeout_ms) <= 0) return;
+    /* Read whatever the poll says: the kernel hands a pseudo-terminal's output to this side in
+       a work item of its own, which a poll may not have waited for but a read does. So once
+       the program has ended, a read without a wait still gets the last it wrote. */
+    poll(p, or_end && pidfd_ >= 0 ? 2 : 1, timeout_ms);
     char buf[65536];
     for (;;) {
         const ssize_t n = read(master_, buf, sizeof buf);

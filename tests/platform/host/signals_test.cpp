@@ -108,12 +108,14 @@ TEST(EndingSignal, HeldConsoleOutputComesAfterTheScreen) {
     o.cwd = dir.path();
     qxtest::PtyProgram p(probe(), o);
     ASSERT_TRUE(p.wait_until([&] { return ready(dir); }, 10000));
+    /* The probe is ready just before its key wait, which is what draws the screen. */
+    ASSERT_TRUE(p.wait_for_output(ENTER_SCREEN, 10000)) << "the screen was never taken";
     ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
     ASSERT_TRUE(p.wait_for_end(10000));
     EXPECT_TRUE(WIFSIGNALED(p.status()) && WTERMSIG(p.status()) == SIGTERM);
     const std::string &out = p.output();
     const size_t left = out.rfind(LEAVE_SCREEN);
-    ASSERT_NE(left, std::string::npos);
+    ASSERT_NE(left, std::string::npos) << out;
     EXPECT_NE(out.find("console line while full screen", left), std::string::npos) << out;
     EXPECT_NE(out.find("error line while full screen", left), std::string::npos) << out;
 }
