@@ -9,6 +9,7 @@
 #   pictures  build, qxshot with its console font, and GoogleTest for the tests' terminal that
 #             draws the 8-colour picture (make pictures)
 #   dos       the DOS edition's compiler and assembler (make dos)
+#   node      node and npm, for scripts/install-node-deps.sh where node is missing
 #   test      all of the above, and what the tests, the sanitizers, the fuzzers and the
 #             benchmarks use (make test, make fuzz, make bench); then the test runner's own
 #             packages of other registries (scripts/install-node-deps.sh, where it is)
@@ -20,6 +21,7 @@ build="make cmake g++ pkg-config libncurses-dev libasound2-dev bin86"
 package="dpkg-dev file"
 pictures="libpng-dev zlib1g-dev console-data libgtest-dev"
 dos="bcc bin86 elks-libc"
+node="nodejs npm"
 # The DOS edition's whole-program tests run in DOSBox.
 test="libgtest-dev libgmock-dev libbenchmark-dev tmux locales groff-base man-db
     dosbox clang libclang-rt-14-dev"
@@ -37,12 +39,13 @@ for set in "${@:-build}"; do
     package) wanted="$wanted $build $package" ;;
     pictures) wanted="$wanted $build $pictures" ;;
     dos) wanted="$wanted $dos" ;;
+    node) wanted="$wanted $node" ;;
     test)
         wanted="$wanted $build $package $pictures $dos $test"
         other_registries=yes
         ;;
     *)
-        echo "install-deps: unknown set '$set' (build, package, pictures, dos or test)" >&2
+        echo "install-deps: unknown set '$set' (build, package, pictures, dos, node or test)" >&2
         exit 2
         ;;
     esac

@@ -9,21 +9,7 @@ dir=${1:-$top/build/node}
 runner=$top/platform/dos/runner
 
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || { echo "install-node-deps: need root to install nodejs and npm" >&2; exit 1; }
-        SUDO=sudo
-    else
-        SUDO=
-    fi
-    echo "install-node-deps: installing nodejs npm"
-    log=$(mktemp)
-    trap 'rm -f "$log"' EXIT
-    if ! { $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq \
-            -o Dpkg::Use-Pty=0 nodejs npm; } >"$log" 2>&1; then
-        cat "$log" >&2
-        echo "install-node-deps: installing nodejs npm failed" >&2
-        exit 1
-    fi
+    "$top/scripts/install-deps.sh" node
 fi
 
 # Installed already from the same lock file: nothing to do.
