@@ -43,7 +43,10 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     set(0x80, 0x83, &handle<&Processor::group1>);
     set(0x84, 0x85, &handle<&Processor::test_rm>);
     set(0x86, 0x87, &handle<&Processor::exchange_rm>);
-    set(0x88, 0x8B, &handle<&Processor::move_rm>);
+    set(0x88, 0x88, &handle<&Processor::move_rm<0x88>>);
+    set(0x89, 0x89, &handle<&Processor::move_rm<0x89>>);
+    set(0x8A, 0x8A, &handle<&Processor::move_rm<0x8A>>);
+    set(0x8B, 0x8B, &handle<&Processor::move_rm<0x8B>>);
     set(0x8C, 0x8C, &handle<&Processor::move_from_segment>);
     set(0x8D, 0x8D, &handle<&Processor::load_address>);
     set(0x8E, 0x8E, &handle<&Processor::move_to_segment>);
@@ -59,7 +62,8 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     set(0xAA, 0xAF, &handle<&Processor::string_instruction>);
     set(0xB0, 0xBF, &handle<&Processor::move_immediate>);
 
-    set(0xC0, 0xC1, &handle<&Processor::group2>, 1);
+    set(0xC0, 0xC0, &handle<&Processor::group2<false, SHIFT_BY_IMMEDIATE>>, 1);
+    set(0xC1, 0xC1, &handle<&Processor::group2<true, SHIFT_BY_IMMEDIATE>>, 1);
     set(0xC2, 0xC3, &handle<&Processor::return_near>);
     set(0xC4, 0xC5, &handle<&Processor::load_far_pointer>);
     set(0xC6, 0xC7, &handle<&Processor::move_rm_immediate>);
@@ -70,7 +74,10 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     set(0xCD, 0xCD, &handle<&Processor::int_n>);
     set(0xCE, 0xCE, &handle<&Processor::into>);
     set(0xCF, 0xCF, &handle<&Processor::iret>);
-    set(0xD0, 0xD3, &handle<&Processor::group2>);
+    set(0xD0, 0xD0, &handle<&Processor::group2<false, SHIFT_BY_ONE>>);
+    set(0xD1, 0xD1, &handle<&Processor::group2<true, SHIFT_BY_ONE>>);
+    set(0xD2, 0xD2, &handle<&Processor::group2<false, SHIFT_BY_CL>>);
+    set(0xD3, 0xD3, &handle<&Processor::group2<true, SHIFT_BY_CL>>);
     set(0xD4, 0xD5, &handle<&Processor::ascii_adjust>);
     set(0xD7, 0xD7, &handle<&Processor::translate>);
     set(0xD8, 0xDF, &handle<&Processor::escape>);
@@ -97,5 +104,18 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
 }
 
 const std::array<Processor::Opcode, 256> Processor::opcodes_ = Processor::decode_table();
+
+constexpr Processor::Dispatch Processor::dispatch_tables() {
+    constexpr std::array<Opcode, 256> t = decode_table();
+    Dispatch d{};
+    for (int g = 0; g < GENERATIONS; ++g)
+        for (size_t op = 0; op < 256; ++op)
+            d[(size_t)g][op] = t[op].prefix                    ? &handle<&Processor::prefixes>
+                               : t[op].run && t[op].first <= g ? t[op].run
+                                                               : &handle<&Processor::undefined>;
+    return d;
+}
+
+const Processor::Dispatch Processor::dispatch_ = Processor::dispatch_tables();
 
 } // namespace host::cpu

@@ -211,27 +211,34 @@ void Processor::exchange_rm(uint8_t op) {
     step_.form = o.memory ? Form::xchg_rm : Form::xchg_rr;
 }
 
-/* MOV between r/m and a register, 88h to 8Bh. */
-void Processor::move_rm(uint8_t op) {
+/* MOV between r/m and a register, 88h to 8Bh: a copy for each. */
+template <uint8_t OP> void Processor::move_rm(uint8_t) {
     uint8_t m = fetch8();
-    Operand o = modrm(m);
     int r = (m >> 3) & 7;
-    switch (op) {
-    case 0x88:
-        put8(o, reg8(r));
-        break;
-    case 0x89:
-        put16(o, reg[r]);
-        break;
-    case 0x8A:
-        set_reg8(r, get8(o));
-        break;
-    default:
-        reg[r] = get16(o);
-        break;
-    }
-    step_.form = !o.memory ? Form::mov_rr : (op & 2) ? Form::mov_rm : Form::mov_mr;
+    with_operand(
+        m, [&](const Operand &o) __attribute__((always_inline)) {
+            switch (OP) {
+            case 0x88:
+                put8(o, reg8(r));
+                break;
+            case 0x89:
+                put16(o, reg[r]);
+                break;
+            case 0x8A:
+                set_reg8(r, get8(o));
+                break;
+            default:
+                reg[r] = get16(o);
+                break;
+            }
+            step_.form = !o.memory ? Form::mov_rr : (OP & 2) ? Form::mov_rm : Form::mov_mr;
+        });
 }
+
+template void Processor::move_rm<0x88>(uint8_t);
+template void Processor::move_rm<0x89>(uint8_t);
+template void Processor::move_rm<0x8A>(uint8_t);
+template void Processor::move_rm<0x8B>(uint8_t);
 
 /* MOV r/m, segment register. */
 void Processor::move_from_segment(uint8_t op) {
@@ -361,42 +368,43 @@ void Processor::move_immediate(uint8_t op) {
     }
 }
 
-/* D0h to D3h, and C0h, C1h from the 80186 on: shifts and rotates by 1, CL or an immediate. */
-void Processor::group2(uint8_t op) {
+/* D0h to D3h, and C0h, C1h from the 80186 on: shifts and rotates by 1, CL or an immediate.
+   A copy for each opcode, with the width and the kind of count fixed, and for the register and
+   the memory forms, so that a shift by one of a register (the commonest) runs straight through.
+ */
+template <bool W, int KIND> void Processor::group2(uint8_t op) {
     uint8_t m = fetch8();
     ShiftOp operation = (ShiftOp)((m >> 3) & 7);
     if (operation == SHIFT_6) unknown(op, SHIFT_6);
-    bool w = op & 1;
-    Operand o = modrm(m);
-    unsigned count;
-    int kind; /* 0 by one, 1 by CL, 2 by immediate */
-    if (op >= 0xD0 && op <= 0xD1) {
-        count = 1;
-        kind = 0;
-    } else if (op >= 0xD2) {
-        count = (uint8_t)reg[CX];
-        kind = 1;
-    } else {
-        count = 0;
-        kind = 2;
-    }
-    uint16_t a = w ? get16(o) : get8(o);
-    if (kind == 2) count = fetch8();
-    /* The 80186 and later take the count modulo 32; the 8086 shifts as often as it says. */
-    if (at_least(Cpu::i186)) count &= 31;
-    uint16_t r = shift(operation, w, a, count, flags);
-    if (w)
-        put16(o, r);
-    else
-        put8(o, (uint8_t)r);
-    bool through_carry = operation == RCL || operation == RCR;
-    static constexpr Form shifts[2][3] = {{Form::shift_r1, Form::shift_rcl, Form::shift_ri},
-                                          {Form::shift_m1, Form::shift_mcl, Form::shift_mi}};
-    static constexpr Form rotates[2][3] = {{Form::rcx_r1, Form::rcx_rcl, Form::rcx_ri},
-                                           {Form::rcx_m1, Form::rcx_mcl, Form::rcx_mi}};
-    step_.form = (through_carry ? rotates : shifts)[o.memory][kind];
-    step_.n = (uint16_t)(kind ? count : 0);
+    with_operand(
+        m, [&](const Operand &o) __attribute__((always_inline)) {
+            unsigned count = KIND == SHIFT_BY_ONE ? 1 : KIND == SHIFT_BY_CL ? (uint8_t)reg[CX] : 0;
+            uint16_t a = W ? get16(o) : get8(o);
+            if (KIND == SHIFT_BY_IMMEDIATE) count = fetch8();
+            /* The 80186 and later take the count modulo 32; the 8086 shifts as often as it says. */
+            if (KIND != SHIFT_BY_ONE && at_least(Cpu::i186)) count &= 31;
+            uint16_t r = shift(operation, W, a, count, flags);
+            if (W)
+                put16(o, r);
+            else
+                put8(o, (uint8_t)r);
+            bool through_carry = operation == RCL || operation == RCR;
+            static constexpr Form shifts[2][3] = {
+                {Form::shift_r1, Form::shift_rcl, Form::shift_ri},
+                {Form::shift_m1, Form::shift_mcl, Form::shift_mi}};
+            static constexpr Form rotates[2][3] = {{Form::rcx_r1, Form::rcx_rcl, Form::rcx_ri},
+                                                   {Form::rcx_m1, Form::rcx_mcl, Form::rcx_mi}};
+            step_.form = (through_carry ? rotates : shifts)[o.memory][KIND];
+            step_.n = (uint16_t)(KIND != SHIFT_BY_ONE ? count : 0);
+        });
 }
+
+template void Processor::group2<false, Processor::SHIFT_BY_ONE>(uint8_t);
+template void Processor::group2<true, Processor::SHIFT_BY_ONE>(uint8_t);
+template void Processor::group2<false, Processor::SHIFT_BY_CL>(uint8_t);
+template void Processor::group2<true, Processor::SHIFT_BY_CL>(uint8_t);
+template void Processor::group2<false, Processor::SHIFT_BY_IMMEDIATE>(uint8_t);
+template void Processor::group2<true, Processor::SHIFT_BY_IMMEDIATE>(uint8_t);
 
 /* LES, LDS: a far pointer from memory. */
 void Processor::load_far_pointer(uint8_t op) {

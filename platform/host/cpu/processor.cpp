@@ -25,6 +25,7 @@ void Processor::reset(Cpu cpu, uint64_t hz) {
 void Processor::reset(const ClassModel &model) {
     cpu_ = model.cpu;
     generation_ = generation(cpu_);
+    dispatch_table_ = dispatch_[(size_t)generation_].data();
     memory_ = host::machine().memory.data();
     instructions_ = 0;
     bus_.reset(model, linear(sreg[CS], ip));
@@ -119,6 +120,27 @@ Processor::Operand Processor::memory_operand(uint8_t byte) {
 
 /* ---- the step ---- */
 
+/* A segment override, REP or LOCK, and any that follow it: then the instruction they are
+   for. A loop, not a call per prefix, as nothing but the segment's end limits their number. */
+void Processor::prefixes(uint8_t opcode) {
+    do {
+        if (opcode == 0x26 || opcode == 0x2E || opcode == 0x36 || opcode == 0x3E) {
+            override_ = (opcode >> 3) & 3;
+            ++step_.overrides;
+        } else if (opcode == 0xF2 || opcode == 0xF3) {
+            rep_prefix_ = opcode;
+        } else {
+            lock_ = true;
+        }
+    } while (opcodes_[opcode = fetch8()].prefix);
+    execute(opcode);
+}
+
+/* A byte that no instruction of the class begins with. */
+void Processor::undefined(uint8_t opcode) {
+    unknown(opcode);
+}
+
 void Processor::step() {
     step_ = Step{};
     transferred_ = false;
@@ -136,18 +158,7 @@ void Processor::step() {
         override_ = -1;
         rep_prefix_ = 0;
         lock_ = false;
-        uint8_t opcode;
-        while (opcodes_[opcode = fetch8()].prefix) {
-            if (opcode == 0x26 || opcode == 0x2E || opcode == 0x36 || opcode == 0x3E) {
-                override_ = (opcode >> 3) & 3;
-                ++step_.overrides;
-            } else if (opcode == 0xF2 || opcode == 0xF3) {
-                rep_prefix_ = opcode;
-            } else {
-                lock_ = true;
-            }
-        }
-        execute(opcode);
+        execute(fetch8());
     }
 
     if (transferred_) {

@@ -12,6 +12,7 @@
 #define QX_HOST_CPU_PROCESSOR_H
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 
@@ -115,6 +116,7 @@ class Processor {
        of line. */
     Operand modrm(uint8_t byte);
     Operand memory_operand(uint8_t byte);
+    template <class Body> void with_operand(uint8_t byte, Body body);
     uint8_t get8(const Operand &o);
     uint16_t get16(const Operand &o);
     void put8(const Operand &o, uint8_t value);
@@ -138,7 +140,17 @@ class Processor {
     };
     static const std::array<Opcode, 256> opcodes_;
     static constexpr std::array<Opcode, 256> decode_table();
-    void execute(uint8_t opcode);
+    /* The decode table as each generation runs it: every byte's handler, with the bytes the
+       class does not have going to undefined() and the prefixes to prefixes(), so that a step
+       is one look-up and one call. reset() points dispatch_table_ at the class's. */
+    static constexpr int GENERATIONS = 4;
+    using Dispatch = std::array<std::array<Handler, 256>, GENERATIONS>;
+    static const Dispatch dispatch_;
+    static constexpr Dispatch dispatch_tables();
+    const Handler *dispatch_table_ = dispatch_[0].data();
+    void execute(uint8_t opcode) { dispatch_table_[opcode](*this, opcode); }
+    void prefixes(uint8_t opcode);
+    void undefined(uint8_t opcode);
 
     /* moves and arithmetic */
     void alu_block(uint8_t opcode);
@@ -155,7 +167,7 @@ class Processor {
     void group1(uint8_t opcode);
     void test_rm(uint8_t opcode);
     void exchange_rm(uint8_t opcode);
-    void move_rm(uint8_t opcode);
+    template <uint8_t OP> void move_rm(uint8_t opcode);
     void move_from_segment(uint8_t opcode);
     void load_address(uint8_t opcode);
     void move_to_segment(uint8_t opcode);
@@ -166,7 +178,9 @@ class Processor {
     void move_accumulator(uint8_t opcode);
     void test_accumulator(uint8_t opcode);
     void move_immediate(uint8_t opcode);
-    void group2(uint8_t opcode);
+    /* Group 2 by opcode: the width and what gives the count. */
+    enum { SHIFT_BY_ONE, SHIFT_BY_CL, SHIFT_BY_IMMEDIATE };
+    template <bool W, int KIND> void group2(uint8_t opcode);
     void load_far_pointer(uint8_t opcode);
     void move_rm_immediate(uint8_t opcode);
     void enter(uint8_t opcode);
@@ -236,15 +250,16 @@ class Processor {
 
 /* ---- the operands, inline for every handler ---- */
 
+/* AL to BL are the low bytes of AX to BX, AH to BH their high bytes: on a little-endian host
+   the byte at 2 × (r mod 4) + r / 4 of the registers, reached without a branch. */
+static_assert(std::endian::native == std::endian::little, "byte registers as the host's bytes");
+
 inline uint8_t Processor::reg8(int r) const {
-    return r < 4 ? (uint8_t)reg[r] : (uint8_t)(reg[r - 4] >> 8);
+    return reinterpret_cast<const uint8_t *>(reg)[((r & 3) << 1) | ((r >> 2) & 1)];
 }
 
 inline void Processor::set_reg8(int r, uint8_t value) {
-    if (r < 4)
-        reg[r] = (uint16_t)((reg[r] & 0xFF00) | value);
-    else
-        reg[r - 4] = (uint16_t)((reg[r - 4] & 0x00FF) | (value << 8));
+    reinterpret_cast<uint8_t *>(reg)[((r & 3) << 1) | ((r >> 2) & 1)] = value;
 }
 
 /* ---- memory and stack ---- */
@@ -317,6 +332,16 @@ __attribute__((always_inline)) inline Processor::Operand Processor::modrm(uint8_
     return memory_operand(byte);
 }
 
+/* body(operand) with the ModR/M byte's operand, in two copies: one for the register forms and
+   one for the memory forms, so that neither tests which it has at every access. */
+template <class Body>
+__attribute__((always_inline)) inline void Processor::with_operand(uint8_t byte, Body body) {
+    if (byte >= 0xC0)
+        body(Operand{false, (uint8_t)(byte & 7), 0, 0});
+    else
+        body(memory_operand(byte));
+}
+
 inline uint8_t Processor::get8(const Operand &o) {
     return o.memory ? read8(o.seg, o.off) : reg8(o.rm);
 }
@@ -337,13 +362,6 @@ inline void Processor::put16(const Operand &o, uint16_t value) {
         write16(o.seg, o.off, value);
     else
         reg[o.rm] = value;
-}
-
-/* The decode table's handler, if the class has the instruction. */
-inline void Processor::execute(uint8_t op) {
-    const Opcode &o = opcodes_[op];
-    if (!o.run || generation_ < o.first) unknown(op);
-    o.run(*this, op);
 }
 
 } // namespace host::cpu
