@@ -21,13 +21,15 @@ enum AluOp : uint8_t { ADD, OR, ADC, SBB, AND, SUB, XOR, CMP };
 enum ShiftOp : uint8_t { ROL, ROR, RCL, RCR, SHL, SHR, SHIFT_6, SAR };
 
 /* SF, ZF and PF by r (PF: an even number of ones in its low byte); inline, as nearly every
-   operation ends in it. */
+   operation ends in it. Each flag is computed, not branched to: what a result makes of them
+   does not follow a pattern a branch predictor could learn. */
+static_assert(SF == 0x80 && PF == 1 << 2, "SF is a byte's sign bit, PF bit 2");
 inline void set_szp(bool word, uint16_t r, uint16_t &flags) {
     if (!word) r &= 0xFF;
     uint16_t f = (uint16_t)(flags & ~(ZF | SF | PF));
-    if (r == 0) f |= ZF;
-    if (r & (word ? 0x8000 : 0x0080)) f |= SF;
-    if (!__builtin_parity(r & 0xFF)) f |= PF;
+    f = (uint16_t)(f | (r == 0 ? ZF : 0));
+    f = (uint16_t)(f | ((word ? r >> 8 : r) & SF));
+    f = (uint16_t)(f | ((~__builtin_parity(r & 0xFF) & 1) << 2));
     flags = f;
 }
 
@@ -41,7 +43,7 @@ inline uint16_t sign(bool word) {
     return word ? 0x8000 : 0x0080;
 }
 inline void set(uint16_t &flags, uint16_t flag, bool on) {
-    flags = (uint16_t)(on ? flags | flag : flags & ~flag);
+    flags = (uint16_t)((flags & ~flag) | (-(uint16_t)on & flag));
 }
 
 } // namespace alu_bits

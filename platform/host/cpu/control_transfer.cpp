@@ -26,12 +26,13 @@ void Processor::conditional(bool taken, int8_t displacement) {
     if (taken) jump_near((uint16_t)(ip + displacement));
 }
 
-/* Jcc, 70h to 7Fh: the even opcode jumps on the condition, the odd one on its opposite. */
-void Processor::jump_conditional(uint8_t op) {
+/* Jcc, 70h to 7Fh: the even opcode jumps on the condition, the odd one on its opposite. A copy
+   for each opcode, so that the condition is not chosen again at every jump. */
+template <uint8_t OP> void Processor::jump_conditional(uint8_t) {
     step_.form = Form::jcc;
     int8_t d = (int8_t)fetch8();
     bool c;
-    switch (op & 0x0E) {
+    switch (OP & 0x0E) {
     case 0x0: /* JO */
         c = flags & OF;
         break;
@@ -57,8 +58,25 @@ void Processor::jump_conditional(uint8_t op) {
         c = (flags & ZF) || (((flags & SF) != 0) != ((flags & OF) != 0));
         break;
     }
-    conditional((op & 1) ? !c : c, d);
+    conditional((OP & 1) ? !c : c, d);
 }
+
+template void Processor::jump_conditional<0x70>(uint8_t);
+template void Processor::jump_conditional<0x71>(uint8_t);
+template void Processor::jump_conditional<0x72>(uint8_t);
+template void Processor::jump_conditional<0x73>(uint8_t);
+template void Processor::jump_conditional<0x74>(uint8_t);
+template void Processor::jump_conditional<0x75>(uint8_t);
+template void Processor::jump_conditional<0x76>(uint8_t);
+template void Processor::jump_conditional<0x77>(uint8_t);
+template void Processor::jump_conditional<0x78>(uint8_t);
+template void Processor::jump_conditional<0x79>(uint8_t);
+template void Processor::jump_conditional<0x7A>(uint8_t);
+template void Processor::jump_conditional<0x7B>(uint8_t);
+template void Processor::jump_conditional<0x7C>(uint8_t);
+template void Processor::jump_conditional<0x7D>(uint8_t);
+template void Processor::jump_conditional<0x7E>(uint8_t);
+template void Processor::jump_conditional<0x7F>(uint8_t);
 
 /* CALL far to a direct address. */
 void Processor::call_far(uint8_t) {
@@ -88,16 +106,20 @@ void Processor::return_far(uint8_t op) {
 }
 
 /* LOOPNE, LOOPE, LOOP: CX counts down, and the jump is taken while it is not 0 (and ZF says
-   so for the first two). */
-void Processor::loop(uint8_t op) {
+   so for the first two). A copy for each. */
+template <uint8_t OP> void Processor::loop(uint8_t) {
     int8_t d = (int8_t)fetch8();
     reg[CX] = (uint16_t)(reg[CX] - 1);
     bool go = reg[CX] != 0;
-    if (op == 0xE0) go = go && !(flags & ZF);
-    if (op == 0xE1) go = go && (flags & ZF);
-    step_.form = op == 0xE2 ? Form::loop : Form::loopz;
+    if (OP == 0xE0) go = go && !(flags & ZF);
+    if (OP == 0xE1) go = go && (flags & ZF);
+    step_.form = OP == 0xE2 ? Form::loop : Form::loopz;
     conditional(go, d);
 }
+
+template void Processor::loop<0xE0>(uint8_t);
+template void Processor::loop<0xE1>(uint8_t);
+template void Processor::loop<0xE2>(uint8_t);
 
 void Processor::jump_if_cx_zero(uint8_t) {
     step_.form = Form::jcxz;

@@ -7,6 +7,8 @@
  */
 #include "platform/host/cpu/processor.h"
 
+#include <utility>
+
 namespace host::cpu {
 
 constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
@@ -38,7 +40,10 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     set(0x6A, 0x6A, &handle<&Processor::push_immediate>, 1);
     set(0x6B, 0x6B, &handle<&Processor::multiply_immediate>, 1);
     set(0x6C, 0x6F, &handle<&Processor::string_instruction>, 1);
-    set(0x70, 0x7F, &handle<&Processor::jump_conditional>);
+    [&]<size_t... C>(std::index_sequence<C...>) {
+        (set(0x70 + C, 0x70 + C, &handle<&Processor::jump_conditional<0x70 + C>>), ...);
+    }
+    (std::make_index_sequence<16>{});
 
     set(0x80, 0x83, &handle<&Processor::group1>);
     set(0x84, 0x85, &handle<&Processor::test_rm>);
@@ -82,7 +87,9 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     set(0xD7, 0xD7, &handle<&Processor::translate>);
     set(0xD8, 0xDF, &handle<&Processor::escape>);
 
-    set(0xE0, 0xE2, &handle<&Processor::loop>);
+    set(0xE0, 0xE0, &handle<&Processor::loop<0xE0>>);
+    set(0xE1, 0xE1, &handle<&Processor::loop<0xE1>>);
+    set(0xE2, 0xE2, &handle<&Processor::loop<0xE2>>);
     set(0xE3, 0xE3, &handle<&Processor::jump_if_cx_zero>);
     for (int op : {0xE4, 0xE5, 0xEC, 0xED})
         set(op, op, &handle<&Processor::port_input>);

@@ -117,6 +117,7 @@ class Processor {
     Operand modrm(uint8_t byte);
     Operand memory_operand(uint8_t byte);
     template <class Body> void with_operand(uint8_t byte, Body body);
+    template <class Body> void with_memory_operand(uint8_t byte, Body body);
     uint8_t get8(const Operand &o);
     uint16_t get16(const Operand &o);
     void put8(const Operand &o, uint8_t value);
@@ -193,11 +194,11 @@ class Processor {
     void group4(uint8_t opcode);
 
     /* control transfer */
-    void jump_conditional(uint8_t opcode);
+    template <uint8_t OP> void jump_conditional(uint8_t opcode);
     void call_far(uint8_t opcode);
     void return_near(uint8_t opcode);
     void return_far(uint8_t opcode);
-    void loop(uint8_t opcode);
+    template <uint8_t OP> void loop(uint8_t opcode);
     void jump_if_cx_zero(uint8_t opcode);
     void call_relative(uint8_t opcode);
     void jump_relative(uint8_t opcode);
@@ -333,13 +334,20 @@ __attribute__((always_inline)) inline Processor::Operand Processor::modrm(uint8_
 }
 
 /* body(operand) with the ModR/M byte's operand, in two copies: one for the register forms and
-   one for the memory forms, so that neither tests which it has at every access. */
+   one for the memory forms, so that neither tests which it has at every access. The memory
+   forms' copy is a function of its own, so that the register forms' makes no call at all (and
+   saves no registers for one). */
 template <class Body>
 __attribute__((always_inline)) inline void Processor::with_operand(uint8_t byte, Body body) {
     if (byte >= 0xC0)
         body(Operand{false, (uint8_t)(byte & 7), 0, 0});
     else
-        body(memory_operand(byte));
+        with_memory_operand(byte, body);
+}
+
+template <class Body>
+__attribute__((noinline)) void Processor::with_memory_operand(uint8_t byte, Body body) {
+    body(memory_operand(byte));
 }
 
 inline uint8_t Processor::get8(const Operand &o) {
