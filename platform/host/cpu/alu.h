@@ -8,6 +8,7 @@
 #ifndef QX_HOST_CPU_ALU_H
 #define QX_HOST_CPU_ALU_H
 
+#include <array>
 #include <cstdint>
 
 #include "platform/host/cpu/processor.h"
@@ -20,16 +21,28 @@ enum AluOp : uint8_t { ADD, OR, ADC, SBB, AND, SUB, XOR, CMP };
 /* Group 2's, the same way; 6 is no operation the manuals name. */
 enum ShiftOp : uint8_t { ROL, ROR, RCL, RCR, SHL, SHR, SHIFT_6, SAR };
 
-/* SF, ZF and PF by r (PF: an even number of ones in its low byte); inline, as nearly every
-   operation ends in it. Each flag is computed, not branched to: what a result makes of them
-   does not follow a pattern a branch predictor could learn. */
-static_assert(SF == 0x80 && PF == 1 << 2, "SF is a byte's sign bit, PF bit 2");
+/* SF, ZF and PF of each byte value (PF: an even number of ones). */
+inline constexpr std::array<uint8_t, 256> byte_szp = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned r = 0; r < 256; ++r) {
+        unsigned ones = 0;
+        for (unsigned v = r; v; v >>= 1)
+            ones += v & 1;
+        t[r] = (uint8_t)((r == 0 ? ZF : 0) | (r & 0x80 ? SF : 0) | (ones % 2 ? 0 : PF));
+    }
+    return t;
+}();
+
+/* SF, ZF and PF by r (PF by its low byte); inline, as nearly every operation ends in it. The
+   flags are looked up, not branched to: what results make of them follows no pattern a branch
+   predictor could learn. */
+static_assert(SF == 0x80, "a word's sign bit is SF a byte up");
 inline void set_szp(bool word, uint16_t r, uint16_t &flags) {
-    if (!word) r &= 0xFF;
     uint16_t f = (uint16_t)(flags & ~(ZF | SF | PF));
-    f = (uint16_t)(f | (r == 0 ? ZF : 0));
-    f = (uint16_t)(f | ((word ? r >> 8 : r) & SF));
-    f = (uint16_t)(f | ((~__builtin_parity(r & 0xFF) & 1) << 2));
+    if (word)
+        f = (uint16_t)(f | (byte_szp[r & 0xFF] & PF) | (r == 0 ? ZF : 0) | ((r >> 8) & SF));
+    else
+        f = (uint16_t)(f | byte_szp[r & 0xFF]);
     flags = f;
 }
 

@@ -31,6 +31,7 @@ Runner::Runner(Processor &p)
       real_(machine().config.clock == ClockKind::real), machine_(machine()) {
     core_keeps_time(true);
     Machine &m = machine_;
+    m.interrupts_enabled = p_.interrupts_enabled();
     time_ = real_ ? &m.core_clocks : &m.virtual_clocks;
     previous_ = current_;
     current_ = this;

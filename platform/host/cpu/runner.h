@@ -9,6 +9,7 @@
 #ifndef QX_HOST_CPU_RUNNER_H
 #define QX_HOST_CPU_RUNNER_H
 
+#include <array>
 #include <cstdint>
 
 #include "platform/host/cpu/processor.h"
@@ -16,6 +17,16 @@
 #include "platform/host/machine/registry.h"
 
 namespace host::cpu {
+
+/* After these forms a device may have been programmed anew (a port write, or a machine service
+   behind INT n that ends with the IRET step), and its next request moved: by form, for one
+   look-up a step. */
+inline constexpr std::array<bool, (size_t)Form::count> reprogramming_forms = [] {
+    std::array<bool, (size_t)Form::count> t{};
+    for (Form f : {Form::out_i, Form::out_d, Form::outs, Form::rep_outs, Form::iret})
+        t[(size_t)f] = true;
+    return t;
+}();
 
 class Runner {
   public:
@@ -32,12 +43,7 @@ class Runner {
   private:
     /* The real clock's pace is looked at every so many steps. */
     static constexpr unsigned PACE_EVERY = 256;
-    /* After these a device may have been programmed anew (a port write, or a machine service
-       behind INT n that ends with the IRET step), and its next request moved. */
-    static bool may_reprogram_device(Form f) {
-        return f == Form::out_i || f == Form::out_d || f == Form::outs || f == Form::rep_outs ||
-               f == Form::iret;
-    }
+    static bool may_reprogram_device(Form f) { return reprogramming_forms[(size_t)f]; }
     void before_step();
     void after_step();
     void take_interrupt();
@@ -67,14 +73,14 @@ class Runner {
     unsigned since_pace_ = 0;
 };
 
+/* The machine's interrupt flag follows the core's after every step (and from the start): only
+   a step changes the core's flags. */
 inline void Runner::step() {
-    Machine &m = machine_;
-    m.interrupts_enabled = p_.interrupts_enabled();
     if (settled_ >= due_cycles_ || *time_ != time_seen_) before_step();
     p_.step();
     settled_ = p_.cycles();
     if (real_ && ++since_pace_ >= PACE_EVERY) pace(false);
-    m.interrupts_enabled = p_.interrupts_enabled();
+    machine_.interrupts_enabled = p_.interrupts_enabled();
     if (may_reprogram_device(p_.last_step().form) || p_.halted()) after_step();
 }
 
