@@ -125,7 +125,7 @@ Processor::Operand Processor::memory_operand(uint8_t byte) {
 void Processor::prefixes(uint8_t opcode) {
     do {
         if (opcode == 0x26 || opcode == 0x2E || opcode == 0x36 || opcode == 0x3E) {
-            override_ = (opcode >> 3) & 3;
+            override_ = (int8_t)((opcode >> 3) & 3);
             ++step_.overrides;
         } else if (opcode == 0xF2 || opcode == 0xF3) {
             rep_prefix_ = opcode;
@@ -142,30 +142,18 @@ void Processor::undefined(uint8_t opcode) {
 }
 
 void Processor::step() {
-    step_ = Step{};
-    transferred_ = false;
-    halted_ = false;
-    hold_next_ = false;
-    bool trap = flags & TF;
+    step_inline();
+}
 
-    if (rep_.active) {
-        override_ = rep_.seg;
-        rep_prefix_ = rep_.prefix;
-        string_op(rep_.opcode, false);
-    } else {
-        ++instructions_;
-        start_ip_ = ip;
-        override_ = -1;
-        rep_prefix_ = 0;
-        lock_ = false;
-        execute(fetch8());
-    }
+/* The next element of a repeated string instruction. */
+void Processor::continue_string() {
+    override_ = (int8_t)rep_.seg;
+    rep_prefix_ = rep_.prefix;
+    string_op(rep_.opcode, false);
+}
 
-    if (transferred_) {
-        step_.flush = true;
-        step_.next_fetch = linear(sreg[CS], ip);
-    }
-    bus_.run(step_);
+/* After the bus has timed a step with LOCK, or one that began with TF set. */
+void Processor::after_locked_or_traced(bool trap) {
     if (lock_ && !at_least(Cpu::i286)) bus_.idle(2);
 
     if (trap && !rep_.active && !transferred_) {

@@ -57,6 +57,9 @@ class Processor {
 
     /* Executes one instruction, or one element of a repeated string instruction. */
     void step();
+    /* The same inline, for the runner's loop: what every step does is in the loop itself, what
+       only some need out of line. */
+    void step_inline();
     /* A repeated string instruction has elements left: the next step goes on with it. */
     bool repeating() const { return rep_.active; }
     /* Accepts an interrupt request between instructions (the caller has checked IF) whose
@@ -151,6 +154,8 @@ class Processor {
     const Handler *dispatch_table_ = dispatch_[0].data();
     void execute(uint8_t opcode) { dispatch_table_[opcode](*this, opcode); }
     void prefixes(uint8_t opcode);
+    void continue_string();
+    void after_locked_or_traced(bool trap);
     void undefined(uint8_t opcode);
 
     /* moves and arithmetic */
@@ -240,7 +245,8 @@ class Processor {
     BusInterface bus_;
     Step step_;
     Rep rep_ = {};
-    int override_ = -1;
+    /* The instruction's prefixes and what it did, side by side: a step sets them together. */
+    int8_t override_ = -1;
     uint8_t rep_prefix_ = 0;
     bool lock_ = false;
     bool halted_ = false;
@@ -370,6 +376,35 @@ inline void Processor::put16(const Operand &o, uint16_t value) {
         write16(o.seg, o.off, value);
     else
         reg[o.rm] = value;
+}
+
+/* ---- the step ---- */
+
+inline void Processor::step_inline() {
+    step_ = Step{};
+    bool trap = flags & TF;
+    if (rep_.active) {
+        halted_ = false;
+        hold_next_ = false;
+        transferred_ = false;
+        continue_string();
+    } else {
+        override_ = -1;
+        rep_prefix_ = 0;
+        lock_ = false;
+        halted_ = false;
+        hold_next_ = false;
+        transferred_ = false;
+        ++instructions_;
+        start_ip_ = ip;
+        execute(fetch8());
+    }
+    if (transferred_) {
+        step_.flush = true;
+        step_.next_fetch = linear(sreg[CS], ip);
+    }
+    bus_.run(step_);
+    if (__builtin_expect(lock_ || trap, 0)) after_locked_or_traced(trap);
 }
 
 } // namespace host::cpu

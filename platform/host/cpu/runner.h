@@ -77,7 +77,7 @@ class Runner {
    a step changes the core's flags. */
 inline void Runner::step() {
     if (settled_ >= due_cycles_ || *time_ != time_seen_) before_step();
-    p_.step();
+    p_.step_inline();
     settled_ = p_.cycles();
     if (real_ && ++since_pace_ >= PACE_EVERY) pace(false);
     machine_.interrupts_enabled = p_.interrupts_enabled();
