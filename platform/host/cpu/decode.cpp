@@ -39,7 +39,10 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     set(0x69, 0x69, &handle<&Processor::multiply_immediate>, 1);
     set(0x6A, 0x6A, &handle<&Processor::push_immediate>, 1);
     set(0x6B, 0x6B, &handle<&Processor::multiply_immediate>, 1);
-    set(0x6C, 0x6F, &handle<&Processor::string_instruction>, 1);
+    [&]<size_t... C>(std::index_sequence<C...>) {
+        (set(0x6C + C, 0x6C + C, &handle<&Processor::string_instruction<0x6C + C>>, 1), ...);
+    }
+    (std::make_index_sequence<4>{});
     [&]<size_t... C>(std::index_sequence<C...>) {
         (set(0x70 + C, 0x70 + C, &handle<&Processor::jump_conditional<0x70 + C>>), ...);
     }
@@ -62,9 +65,15 @@ constexpr std::array<Processor::Opcode, 256> Processor::decode_table() {
     set(0x9B, 0x9B, &handle<&Processor::wait>);
     set(0x9C, 0x9F, &handle<&Processor::flags_register>);
     set(0xA0, 0xA3, &handle<&Processor::move_accumulator>);
-    set(0xA4, 0xA7, &handle<&Processor::string_instruction>);
+    [&]<size_t... C>(std::index_sequence<C...>) {
+        (set(0xA4 + C, 0xA4 + C, &handle<&Processor::string_instruction<0xA4 + C>>), ...);
+    }
+    (std::make_index_sequence<4>{});
     set(0xA8, 0xA9, &handle<&Processor::test_accumulator>);
-    set(0xAA, 0xAF, &handle<&Processor::string_instruction>);
+    [&]<size_t... C>(std::index_sequence<C...>) {
+        (set(0xAA + C, 0xAA + C, &handle<&Processor::string_instruction<0xAA + C>>), ...);
+    }
+    (std::make_index_sequence<6>{});
     set(0xB0, 0xBF, &handle<&Processor::move_immediate>);
 
     set(0xC0, 0xC0, &handle<&Processor::group2<false, SHIFT_BY_IMMEDIATE>>, 1);

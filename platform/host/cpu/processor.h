@@ -214,7 +214,8 @@ class Processor {
     void conditional(bool taken, int8_t displacement);
 
     /* strings */
-    void string_instruction(uint8_t opcode);
+    template <uint8_t OP> void string_instruction(uint8_t opcode);
+    template <uint8_t OP> void string_op(bool first);
     void string_op(uint8_t opcode, bool first);
 
     /* I/O and interrupts */
@@ -260,13 +261,14 @@ class Processor {
 /* AL to BL are the low bytes of AX to BX, AH to BH their high bytes: on a little-endian host
    the byte at 2 × (r mod 4) + r / 4 of the registers, reached without a branch. */
 static_assert(std::endian::native == std::endian::little, "byte registers as the host's bytes");
+inline constexpr uint8_t byte_register_offset[8] = {0, 2, 4, 6, 1, 3, 5, 7};
 
 inline uint8_t Processor::reg8(int r) const {
-    return reinterpret_cast<const uint8_t *>(reg)[((r & 3) << 1) | ((r >> 2) & 1)];
+    return reinterpret_cast<const uint8_t *>(reg)[byte_register_offset[r & 7]];
 }
 
 inline void Processor::set_reg8(int r, uint8_t value) {
-    reinterpret_cast<uint8_t *>(reg)[((r & 3) << 1) | ((r >> 2) & 1)] = value;
+    reinterpret_cast<uint8_t *>(reg)[byte_register_offset[r & 7]] = value;
 }
 
 /* ---- memory and stack ---- */

@@ -29,7 +29,7 @@ constexpr StringKind OUTS = {Form::outs, Form::rep_outs, true, false, false};
 /* A8h and A9h, TEST, stand between CMPS and STOS but never come here. */
 constexpr const StringKind *memory_kinds[6] = {&MOVS, &CMPS, nullptr, &STOS, &LODS, &SCAS};
 
-const StringKind &string_kind(uint8_t op) {
+constexpr const StringKind &string_kind(uint8_t op) {
     if (op < 0xA0) return op < 0x6E ? INS : OUTS;
     return *memory_kinds[(op - 0xA4) >> 1];
 }
@@ -37,19 +37,54 @@ const StringKind &string_kind(uint8_t op) {
 } // namespace
 
 /* The first element of a string instruction, from the decode table. */
-void Processor::string_instruction(uint8_t op) {
-    string_op(op, true);
+template <uint8_t OP> void Processor::string_instruction(uint8_t) {
+    string_op<OP>(true);
 }
 
-/* One element of a string instruction. With a repeat prefix the instruction stays at its
-   first byte until CX runs out (or the compare ends it), one element per step, so that
-   interrupts come in between as on the chip. */
+/* One element of the string instruction op, the next of a repetition. */
 void Processor::string_op(uint8_t op, bool first) {
+    switch (op) {
+    case 0xA4:
+        return string_op<0xA4>(first);
+    case 0xA5:
+        return string_op<0xA5>(first);
+    case 0xA6:
+        return string_op<0xA6>(first);
+    case 0xA7:
+        return string_op<0xA7>(first);
+    case 0xAA:
+        return string_op<0xAA>(first);
+    case 0xAB:
+        return string_op<0xAB>(first);
+    case 0xAC:
+        return string_op<0xAC>(first);
+    case 0xAD:
+        return string_op<0xAD>(first);
+    case 0xAE:
+        return string_op<0xAE>(first);
+    case 0xAF:
+        return string_op<0xAF>(first);
+    case 0x6C:
+        return string_op<0x6C>(first);
+    case 0x6D:
+        return string_op<0x6D>(first);
+    case 0x6E:
+        return string_op<0x6E>(first);
+    default:
+        return string_op<0x6F>(first);
+    }
+}
+
+/* One element of a string instruction, a copy for each opcode. With a repeat prefix the
+   instruction stays at its first byte until CX runs out (or the compare ends it), one element
+   per step, so that interrupts come in between as on the chip. */
+template <uint8_t OP> void Processor::string_op(bool first) {
+    constexpr uint8_t op = OP;
     bool w = op & 1;
     int size = w ? 2 : 1;
     int delta = (flags & DF) ? -size : size;
     bool rep = rep_prefix_ != 0;
-    const StringKind &k = string_kind(op);
+    constexpr const StringKind &k = string_kind(op);
     step_.form = rep ? k.repeated : k.single;
     step_.rep_first = first;
     if (first) rep_.end_ip = ip;
@@ -132,5 +167,20 @@ void Processor::string_op(uint8_t op, bool first) {
         rep_ = {};
     }
 }
+
+template void Processor::string_instruction<0xA4>(uint8_t);
+template void Processor::string_instruction<0xA5>(uint8_t);
+template void Processor::string_instruction<0xA6>(uint8_t);
+template void Processor::string_instruction<0xA7>(uint8_t);
+template void Processor::string_instruction<0xAA>(uint8_t);
+template void Processor::string_instruction<0xAB>(uint8_t);
+template void Processor::string_instruction<0xAC>(uint8_t);
+template void Processor::string_instruction<0xAD>(uint8_t);
+template void Processor::string_instruction<0xAE>(uint8_t);
+template void Processor::string_instruction<0xAF>(uint8_t);
+template void Processor::string_instruction<0x6C>(uint8_t);
+template void Processor::string_instruction<0x6D>(uint8_t);
+template void Processor::string_instruction<0x6E>(uint8_t);
+template void Processor::string_instruction<0x6F>(uint8_t);
 
 } // namespace host::cpu
