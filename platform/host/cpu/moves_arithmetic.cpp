@@ -368,14 +368,9 @@ void Processor::move_immediate(uint8_t op) {
     }
 }
 
-/* D0h to D3h, and C0h, C1h from the 80186 on: shifts and rotates by 1, CL or an immediate.
-   A copy for each opcode, with the width and the kind of count fixed, and for the register and
-   the memory forms, so that a shift by one of a register (the commonest) runs straight through.
- */
-template <bool W, int KIND> void Processor::group2(uint8_t op) {
-    uint8_t m = fetch8();
-    ShiftOp operation = (ShiftOp)((m >> 3) & 7);
-    if (operation == SHIFT_6) unknown(op, SHIFT_6);
+/* Group 2's body for one opcode and operation. */
+template <bool W, int KIND, int OPERATION>
+__attribute__((always_inline)) inline void Processor::shift_form(uint8_t m) {
     with_operand(
         m, [&](const Operand &o) __attribute__((always_inline)) {
             unsigned count = KIND == SHIFT_BY_ONE ? 1 : KIND == SHIFT_BY_CL ? (uint8_t)reg[CX] : 0;
@@ -383,12 +378,12 @@ template <bool W, int KIND> void Processor::group2(uint8_t op) {
             if (KIND == SHIFT_BY_IMMEDIATE) count = fetch8();
             /* The 80186 and later take the count modulo 32; the 8086 shifts as often as it says. */
             if (KIND != SHIFT_BY_ONE && at_least(Cpu::i186)) count &= 31;
-            uint16_t r = shift(operation, W, a, count, flags);
+            uint16_t r = shift((ShiftOp)OPERATION, W, a, count, flags);
             if (W)
                 put16(o, r);
             else
                 put8(o, (uint8_t)r);
-            bool through_carry = operation == RCL || operation == RCR;
+            constexpr bool through_carry = OPERATION == RCL || OPERATION == RCR;
             static constexpr Form shifts[2][3] = {
                 {Form::shift_r1, Form::shift_rcl, Form::shift_ri},
                 {Form::shift_m1, Form::shift_mcl, Form::shift_mi}};
@@ -397,6 +392,32 @@ template <bool W, int KIND> void Processor::group2(uint8_t op) {
             step_.form = (through_carry ? rotates : shifts)[o.memory][KIND];
             step_.n = (uint16_t)(KIND != SHIFT_BY_ONE ? count : 0);
         });
+}
+
+/* D0h to D3h, and C0h, C1h from the 80186 on: shifts and rotates by 1, CL or an immediate.
+   A copy for each opcode (the width and the kind of count fixed), each operation and the
+   register and memory forms, so that a shift by one of a register (the commonest) runs
+   straight through. */
+template <bool W, int KIND> void Processor::group2(uint8_t op) {
+    uint8_t m = fetch8();
+    switch ((m >> 3) & 7) {
+    case ROL:
+        return shift_form<W, KIND, ROL>(m);
+    case ROR:
+        return shift_form<W, KIND, ROR>(m);
+    case RCL:
+        return shift_form<W, KIND, RCL>(m);
+    case RCR:
+        return shift_form<W, KIND, RCR>(m);
+    case SHL:
+        return shift_form<W, KIND, SHL>(m);
+    case SHR:
+        return shift_form<W, KIND, SHR>(m);
+    case SAR:
+        return shift_form<W, KIND, SAR>(m);
+    default:
+        unknown(op, SHIFT_6);
+    }
 }
 
 template void Processor::group2<false, Processor::SHIFT_BY_ONE>(uint8_t);

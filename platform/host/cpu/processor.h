@@ -187,6 +187,7 @@ class Processor {
     /* Group 2 by opcode: the width and what gives the count. */
     enum { SHIFT_BY_ONE, SHIFT_BY_CL, SHIFT_BY_IMMEDIATE };
     template <bool W, int KIND> void group2(uint8_t opcode);
+    template <bool W, int KIND, int OPERATION> void shift_form(uint8_t modrm_byte);
     void load_far_pointer(uint8_t opcode);
     void move_rm_immediate(uint8_t opcode);
     void enter(uint8_t opcode);
