@@ -22,30 +22,32 @@ void Processor::alu_block(uint8_t op) {
     case 3: {
         bool w = op & 1, to_reg = op & 2;
         uint8_t m = fetch8();
-        Operand o = modrm(m);
         int r = (m >> 3) & 7;
-        uint16_t regv = w ? reg[r] : reg8(r);
-        uint16_t rmv = w ? get16(o) : get8(o);
-        uint16_t result =
-            to_reg ? arith(operation, w, regv, rmv, flags) : arith(operation, w, rmv, regv, flags);
-        if (!cmp) {
-            if (to_reg) {
-                if (w)
-                    reg[r] = result;
+        with_operand(
+            m, [&](const Operand &o) __attribute__((always_inline)) {
+                uint16_t regv = w ? reg[r] : reg8(r);
+                uint16_t rmv = w ? get16(o) : get8(o);
+                uint16_t result = to_reg ? arith(operation, w, regv, rmv, flags)
+                                         : arith(operation, w, rmv, regv, flags);
+                if (!cmp) {
+                    if (to_reg) {
+                        if (w)
+                            reg[r] = result;
+                        else
+                            set_reg8(r, (uint8_t)result);
+                    } else if (w) {
+                        put16(o, result);
+                    } else {
+                        put8(o, (uint8_t)result);
+                    }
+                }
+                if (!o.memory)
+                    step_.form = cmp ? Form::cmp_rr : Form::alu_rr;
+                else if (to_reg)
+                    step_.form = cmp ? Form::cmp_rm : Form::alu_rm;
                 else
-                    set_reg8(r, (uint8_t)result);
-            } else if (w) {
-                put16(o, result);
-            } else {
-                put8(o, (uint8_t)result);
-            }
-        }
-        if (!o.memory)
-            step_.form = cmp ? Form::cmp_rr : Form::alu_rr;
-        else if (to_reg)
-            step_.form = cmp ? Form::cmp_rm : Form::alu_rm;
-        else
-            step_.form = cmp ? Form::cmp_mr : Form::alu_mr;
+                    step_.form = cmp ? Form::cmp_mr : Form::alu_mr;
+            });
         return;
     }
     case 4: {
@@ -166,21 +168,25 @@ void Processor::group1(uint8_t op) {
     uint8_t m = fetch8();
     AluOp operation = (AluOp)((m >> 3) & 7);
     bool w = op & 1;
-    Operand o = modrm(m);
-    uint16_t a = w ? get16(o) : get8(o);
-    uint16_t b = op == 0x81 ? fetch16() : op == 0x83 ? (uint16_t)(int8_t)(fetch8()) : fetch8();
-    uint16_t r = arith(operation, w, a, b, flags);
-    bool cmp = operation == CMP;
-    if (!cmp) {
-        if (w)
-            put16(o, r);
-        else
-            put8(o, (uint8_t)r);
-    }
-    if (o.memory)
-        step_.form = cmp ? Form::cmp_mi : Form::alu_mi;
-    else
-        step_.form = cmp ? Form::cmp_ri : Form::alu_ri;
+    with_operand(
+        m, [&](const Operand &o) __attribute__((always_inline)) {
+            uint16_t a = w ? get16(o) : get8(o);
+            uint16_t b = op == 0x81   ? fetch16()
+                         : op == 0x83 ? (uint16_t)(int8_t)(fetch8())
+                                      : fetch8();
+            uint16_t r = arith(operation, w, a, b, flags);
+            bool cmp = operation == CMP;
+            if (!cmp) {
+                if (w)
+                    put16(o, r);
+                else
+                    put8(o, (uint8_t)r);
+            }
+            if (o.memory)
+                step_.form = cmp ? Form::cmp_mi : Form::alu_mi;
+            else
+                step_.form = cmp ? Form::cmp_ri : Form::alu_ri;
+        });
 }
 
 /* TEST r/m, r. */
