@@ -1,9 +1,11 @@
 /*
  * The processor's decode table: the handler of each first byte of an instruction and the
  * first class that has it (by generation: 0 the 8086 and 8088, 1 the 80186, ...). The
- * prefixes (segment overrides, REP, LOCK) are marked, for the step to take them before it
- * looks for a handler, and a
- * byte without a handler is an opcode the core does not know.
+ * prefixes (segment overrides, REP, LOCK) are marked, and a byte without a handler is an
+ * opcode the core does not know. From it, the table each generation dispatches by, where the
+ * prefixes and the unknown bytes have handlers too. Where the handler's work depends much on
+ * the opcode (the moves between r/m and a register, shifts, conditional jumps, loops, string
+ * instructions), each opcode has a copy of its own.
  */
 #include "platform/host/cpu/processor.h"
 

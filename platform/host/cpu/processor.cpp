@@ -2,8 +2,9 @@
  * The host PC's processor: its registers, the operands as the instructions reach them
  * (prefixes, ModR/M and the effective address, memory and stack, counted and watched), and the
  * step that fetches an instruction's first byte, hands it to its handler by the decode table
- * (decode.cpp) and has the bus interface time what the handler did. Each instruction leaves a
- * Step record that the bus interface turns into cycles.
+ * (decode.cpp) and has the bus interface time what the handler did: inline in processor.h,
+ * with its rare parts here. Each instruction leaves a Step record that the bus interface turns
+ * into cycles.
  */
 #include "platform/host/cpu/processor.h"
 
