@@ -24,7 +24,7 @@ void Processor::alu_block(uint8_t op) {
         uint8_t m = fetch8();
         int r = (m >> 3) & 7;
         with_operand(
-            m, [&](const Operand &o) __attribute__((always_inline)) {
+            m, [ =, this ](const Operand &o) __attribute__((always_inline)) {
                 uint16_t regv = w ? reg[r] : reg8(r);
                 uint16_t rmv = w ? get16(o) : get8(o);
                 uint16_t result = to_reg ? arith(operation, w, regv, rmv, flags)
@@ -169,7 +169,7 @@ void Processor::group1(uint8_t op) {
     AluOp operation = (AluOp)((m >> 3) & 7);
     bool w = op & 1;
     with_operand(
-        m, [&](const Operand &o) __attribute__((always_inline)) {
+        m, [ =, this ](const Operand &o) __attribute__((always_inline)) {
             uint16_t a = w ? get16(o) : get8(o);
             uint16_t b = op == 0x81   ? fetch16()
                          : op == 0x83 ? (uint16_t)(int8_t)(fetch8())
@@ -222,7 +222,7 @@ template <uint8_t OP> void Processor::move_rm(uint8_t) {
     uint8_t m = fetch8();
     int r = (m >> 3) & 7;
     with_operand(
-        m, [&](const Operand &o) __attribute__((always_inline)) {
+        m, [ =, this ](const Operand &o) __attribute__((always_inline)) {
             switch (OP) {
             case 0x88:
                 put8(o, reg8(r));
@@ -378,7 +378,7 @@ void Processor::move_immediate(uint8_t op) {
 template <bool W, int KIND, int OPERATION>
 __attribute__((always_inline)) inline void Processor::shift_form(uint8_t m) {
     with_operand(
-        m, [&](const Operand &o) __attribute__((always_inline)) {
+        m, [ =, this ](const Operand &o) __attribute__((always_inline)) {
             unsigned count = KIND == SHIFT_BY_ONE ? 1 : KIND == SHIFT_BY_CL ? (uint8_t)reg[CX] : 0;
             uint16_t a = W ? get16(o) : get8(o);
             if (KIND == SHIFT_BY_IMMEDIATE) count = fetch8();
