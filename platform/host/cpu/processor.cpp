@@ -146,11 +146,23 @@ void Processor::step() {
     step_inline();
 }
 
-/* The next element of a repeated string instruction. */
-void Processor::continue_string() {
-    override_ = (int8_t)rep_.seg;
-    rep_prefix_ = rep_.prefix;
-    string_op(rep_.opcode, false);
+/* Any step: the next element of a repeated string instruction, or an instruction, and the
+   trap after it when TF was set as it began. */
+void Processor::step_in_full() {
+    bool trap = flags & TF;
+    if (rep_.active) {
+        step_ = Step{};
+        halted_ = false;
+        hold_next_ = false;
+        transferred_ = false;
+        override_ = (int8_t)rep_.seg;
+        rep_prefix_ = rep_.prefix;
+        string_op(rep_.opcode, false);
+    } else {
+        begin_instruction();
+    }
+    time_step();
+    if (lock_ || trap) after_locked_or_traced(trap);
 }
 
 /* After the bus has timed a step with LOCK, or one that began with TF set. */

@@ -57,8 +57,8 @@ class Processor {
 
     /* Executes one instruction, or one element of a repeated string instruction. */
     void step();
-    /* The same inline, for the runner's loop: what every step does is in the loop itself, what
-       only some need out of line. */
+    /* The same inline, for the runner's loop: a step that neither goes on with a repeated
+       string instruction nor traps is in the loop itself, the others out of line. */
     void step_inline();
     /* A repeated string instruction has elements left: the next step goes on with it. */
     bool repeating() const { return rep_.active; }
@@ -154,7 +154,9 @@ class Processor {
     const Handler *dispatch_table_ = dispatch_[0].data();
     void execute(uint8_t opcode) { dispatch_table_[opcode](*this, opcode); }
     void prefixes(uint8_t opcode);
-    void continue_string();
+    void begin_instruction();
+    void time_step();
+    void step_in_full();
     void after_locked_or_traced(bool trap);
     void undefined(uint8_t opcode);
 
@@ -383,31 +385,34 @@ inline void Processor::put16(const Operand &o, uint16_t value) {
 
 /* ---- the step ---- */
 
-inline void Processor::step_inline() {
+/* An instruction, from its first byte. */
+inline void Processor::begin_instruction() {
     step_ = Step{};
-    bool trap = flags & TF;
-    if (rep_.active) {
-        halted_ = false;
-        hold_next_ = false;
-        transferred_ = false;
-        continue_string();
-    } else {
-        override_ = -1;
-        rep_prefix_ = 0;
-        lock_ = false;
-        halted_ = false;
-        hold_next_ = false;
-        transferred_ = false;
-        ++instructions_;
-        start_ip_ = ip;
-        execute(fetch8());
-    }
+    override_ = -1;
+    rep_prefix_ = 0;
+    lock_ = false;
+    halted_ = false;
+    hold_next_ = false;
+    transferred_ = false;
+    ++instructions_;
+    start_ip_ = ip;
+    execute(fetch8());
+}
+
+/* The bus interface times what the step did. */
+inline void Processor::time_step() {
     if (transferred_) {
         step_.flush = true;
         step_.next_fetch = linear(sreg[CS], ip);
     }
     bus_.run(step_);
-    if (__builtin_expect(lock_ || trap, 0)) after_locked_or_traced(trap);
+}
+
+inline void Processor::step_inline() {
+    if (__builtin_expect(rep_.active || (flags & TF), 0)) return step_in_full();
+    begin_instruction();
+    time_step();
+    if (__builtin_expect(lock_, 0)) after_locked_or_traced(false);
 }
 
 } // namespace host::cpu
