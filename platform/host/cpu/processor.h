@@ -261,10 +261,13 @@ class Processor {
 
 /* ---- the operands, inline for every handler ---- */
 
-/* AL to BL are the low bytes of AX to BX, AH to BH their high bytes: on a little-endian host
-   the byte at 2 × (r mod 4) + r / 4 of the registers, reached without a branch. */
-static_assert(std::endian::native == std::endian::little, "byte registers as the host's bytes");
-inline constexpr uint8_t byte_register_offset[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+/* AL to BL are the low bytes of AX to BX, AH to BH their high bytes: each the byte of the
+   registers it is in the host's byte order, reached without a branch. */
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "byte registers as the host's bytes");
+inline constexpr std::array<uint8_t, 8> byte_register_offset =
+    std::endian::native == std::endian::little ? std::array<uint8_t, 8>{0, 2, 4, 6, 1, 3, 5, 7}
+                                               : std::array<uint8_t, 8>{1, 3, 5, 7, 0, 2, 4, 6};
 
 inline uint8_t Processor::reg8(int r) const {
     return reinterpret_cast<const uint8_t *>(reg)[byte_register_offset[r & 7]];
