@@ -42,7 +42,25 @@
 
 namespace host::cpu {
 
+namespace {
+
+bool same_model(const ClassModel &a, const ClassModel &b) {
+    return a.cpu == b.cpu && a.hz == b.hz && a.bus_bytes == b.bus_bytes &&
+           a.queue_bytes == b.queue_bytes && a.bus_clocks == b.bus_clocks &&
+           a.data_clocks == b.data_clocks && a.wait_states == b.wait_states &&
+           a.refresh_clocks == b.refresh_clocks && a.overlap == b.overlap;
+}
+
+} // namespace
+
 void BusInterface::reset(const ClassModel &model, uint32_t fetch_address) {
+    noting_ = false;
+    noted_ = 0;
+    /* What the memo holds stays true as long as the model is the same. */
+    if (!memo_wanted_ || model.bus_bytes > 4)
+        memo_ = nullptr;
+    else if (!memo_ || !same_model(model, model_))
+        memo_ = std::make_shared<RunMemo>();
     model_ = model;
     caught_up_ = false;
     for (size_t f = 0; f < (size_t)Form::count; ++f)
@@ -55,6 +73,7 @@ void BusInterface::reset(const ClassModel &model, uint32_t fetch_address) {
     refresh_index_limit_ = refresh_period_ ? UINT64_MAX / refresh_period_ : 0;
     cycle_clocks_ = (uint64_t)model.bus_clocks + model.wait_states;
     arrival_clocks_ = (uint64_t)model.data_clocks + model.wait_states;
+    most_per_cycle_ = 2 * (cycle_clocks_ + (uint64_t)model.refresh_clocks);
     now_ = 0;
     bus_free_ = 0;
     refresh_last_ = false;
@@ -64,7 +83,14 @@ void BusInterface::reset(const ClassModel &model, uint32_t fetch_address) {
     fetch_address_ = fetch_address & 0xFFFFF;
 }
 
+void BusInterface::model_only() {
+    leave_run();
+    memo_wanted_ = false;
+    memo_ = nullptr;
+}
+
 void BusInterface::restart(uint32_t fetch_address) {
+    leave_run();
     caught_up_ = false;
     clear_queue();
     fetch_address_ = fetch_address & 0xFFFFF;
@@ -72,6 +98,7 @@ void BusInterface::restart(uint32_t fetch_address) {
 }
 
 void BusInterface::prefetched(int bytes) {
+    leave_run();
     caught_up_ = false;
     for (int i = 0; i < bytes; ++i)
         push_byte(now_);
@@ -79,11 +106,13 @@ void BusInterface::prefetched(int bytes) {
 }
 
 void BusInterface::interrupt(uint64_t clocks, uint32_t resume_address) {
+    leave_run();
     now_ = std::max(now_, bus_free_) + clocks;
     restart(resume_address);
 }
 
 void BusInterface::idle(uint64_t clocks) {
+    leave_run();
     now_ += clocks;
     caught_up_ = false;
 }
@@ -107,22 +136,123 @@ uint64_t BusInterface::refresh_time(uint64_t index) const {
 uint64_t BusInterface::acquire_bus_after_refresh(uint64_t at) {
     for (;;) {
         uint64_t start = std::max(at, bus_free_);
-        if (next_refresh_ > start) return start;
-        if (refresh_last_ && at <= bus_free_) return start;
+        if (next_refresh_ > start) {
+            if (start >= horizon_) horizon_ = start + 1;
+            return start;
+        }
+        if (refresh_last_ && at <= bus_free_) {
+            irregular_refresh_ = true;
+            return start;
+        }
         uint64_t refresh_start = std::max(next_refresh_, bus_free_);
         bus_free_ = refresh_start + model_.refresh_clocks;
         refresh_last_ = true;
+        horizon_ = 0;
         /* The first request after the acknowledge. */
         ++refresh_index_;
-        if (refresh_time(refresh_index_) <= refresh_start)
+        if (refresh_time(refresh_index_) <= refresh_start) {
             refresh_index_ =
                 (uint64_t)(((unsigned __int128)(refresh_start + 1) * PIT_HZ + refresh_period_ - 1) /
                            refresh_period_);
+            irregular_refresh_ = true;
+        }
         next_refresh_ = refresh_time(refresh_index_);
+        uint64_t taken = refresh_index_ - entry_refresh_index_;
+        if (taken >= 1 && taken <= RunEnd::REFRESHES) next_refreshes_[taken - 1] = next_refresh_;
     }
 }
 
-void BusInterface::run(const Step &s) {
+void BusInterface::run_now(const Step &s) {
+    run_modelled(s);
+    if (s.flush) begin_run(now_, bus_free_);
+}
+
+/* After a transfer of control, with the queue empty: a run begins to be noted where the memo
+   keeps runs from such a state. */
+void BusInterface::begin_run(uint64_t now, uint64_t bus_free) {
+    if (!memo_ || bus_free < now || next_refresh_ < now) return;
+    uint32_t entry = RunMemo::entry(fetch_address_ & bus_mask_, bus_free - now, refresh_last_,
+                                    next_refresh_ - now);
+    if (entry == RunMemo::NO_ENTRY) return;
+    entry_ = entry;
+    base_ = most_ = now;
+    entry_refresh_index_ = refresh_index_;
+    digest_ = RunDigest{};
+    noted_ = 0;
+    noting_ = true;
+}
+
+/* A kept end holds where the refresh requests it took come when they came then, and the next
+   after the latest bus start it compared with one. */
+bool BusInterface::holds(const RunEnd &end, const uint32_t *refresh_times) const {
+    uint64_t next = next_refresh_;
+    for (unsigned j = 0; j < end.refreshes; ++j) {
+        next = refresh_time(entry_refresh_index_ + j + 1);
+        if (next != base_ + refresh_times[j]) return false;
+    }
+    return base_ + end.horizon <= next;
+}
+
+void BusInterface::end_run(uint32_t next_fetch) {
+    noting_ = false;
+    const RunEnd *end = memo_->find(
+        entry_, noted_, digest_,
+        [this](const RunEnd &e, const uint32_t *refresh_times) { return holds(e, refresh_times); });
+    uint64_t now, bus_free;
+    if (end) {
+        now_ = now = base_ + end->now;
+        bus_free_ = bus_free = base_ + end->bus_free;
+        refresh_last_ = end->refresh_last;
+        refresh_index_ = entry_refresh_index_ + end->refreshes;
+        if (end->refreshes) next_refresh_ = refresh_time(refresh_index_);
+        clear_queue();
+        fetch_address_ = next_fetch & 0xFFFFF;
+        caught_up_ = true;
+        noted_ = 0;
+    } else {
+        model_noted(next_fetch, true);
+        now = now_;
+        bus_free = bus_free_;
+    }
+    begin_run(now, bus_free);
+}
+
+/* The noted steps through the model, from the state at the entry, which nothing has changed
+   since. */
+void BusInterface::model_noted(uint32_t next_fetch, bool ended) {
+    horizon_ = 0;
+    irregular_refresh_ = false;
+    unsigned steps = noted_;
+    noted_ = 0;
+    for (unsigned i = 0; i < steps; ++i)
+        run_modelled(step_of_key(noted_keys_[i], next_fetch));
+    if (ended) keep_run(steps);
+}
+
+/* The end the model reached, kept where the memo can replay it: refresh requests taken one at
+   a time and no more than a few, and only where the entry knew when the first would come. */
+void BusInterface::keep_run(uint32_t steps) {
+    uint64_t taken = refresh_index_ - entry_refresh_index_;
+    if (irregular_refresh_ || taken > RunEnd::REFRESHES) return;
+    if (taken && !RunMemo::knows_refresh(entry_)) return;
+    constexpr uint64_t SPAN = UINT32_MAX;
+    if (now_ - base_ > SPAN || bus_free_ < base_ || bus_free_ - base_ > SPAN) return;
+    if (horizon_ && (horizon_ < base_ || horizon_ - base_ > SPAN)) return;
+    RunEnd end;
+    end.now = (uint32_t)(now_ - base_);
+    end.bus_free = (uint32_t)(bus_free_ - base_);
+    end.horizon = horizon_ ? (uint32_t)(horizon_ - base_) : 0;
+    end.refreshes = (uint8_t)taken;
+    end.refresh_last = refresh_last_;
+    uint32_t times[RunEnd::REFRESHES];
+    for (unsigned j = 0; j < taken; ++j) {
+        if (next_refreshes_[j] < base_ || next_refreshes_[j] - base_ > SPAN) return;
+        times[j] = (uint32_t)(next_refreshes_[j] - base_);
+    }
+    memo_->add(entry_, steps, digest_, end, times);
+}
+
+void BusInterface::run_modelled(const Step &s) {
     uint64_t start = now_;
     /* The last step left the bus interface with every fetch made that could start before its
        end; only time spent idle since then leaves some to make. */
@@ -244,6 +374,7 @@ constexpr HandlerStep bare_handler[] = {
 template <size_t N>
 uint64_t handler_cycles(const ClassModel &model, const HandlerStep (&steps)[N]) {
     BusInterface bus;
+    bus.model_only();
     bus.reset(model, 0);
     for (const HandlerStep &h : steps) {
         Step s;

@@ -10,7 +10,9 @@
 #define QX_HOST_CPU_BUS_INTERFACE_H
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/host/cpu/run_memo.h"
 #include "platform/host/cpu/timing.h"
 
 namespace host::cpu {
@@ -18,12 +20,24 @@ namespace host::cpu {
 /* Input clocks of the timer between two memory refreshes (IBM PC: timer counter 1 at 18). */
 constexpr uint64_t REFRESH_PERIOD_PIT = 18;
 
-/* The bus interface unit with its prefetch queue, and the clock of the execution unit. */
+/* The bus interface unit with its prefetch queue, and the clock of the execution unit.
+
+   From a transfer of control to the next, the steps are only noted: the run is timed when it
+   ends, from the memo of runs already timed (run_memo.h) or else by the model, step by step as
+   ever, and then kept. Asked the time in between, the bus interface times what it has noted
+   with the model, and times the rest of the run so too. */
 class BusInterface {
   public:
     void reset(const ClassModel &model, uint32_t fetch_address);
+    /* Times every step with the model as it comes, keeping no memo (a run timed once). */
+    void model_only();
     /* Time the step and advance the clock past it. */
-    void run(const Step &step);
+    void run(const Step &step) {
+        if (noting_)
+            note(step);
+        else
+            run_now(step);
+    }
     /* The queue starts again at address (a far call from outside, an interrupt). */
     void restart(uint32_t fetch_address);
     /* The queue holds bytes bytes from the fetch address on, arrived by now. */
@@ -32,7 +46,13 @@ class BusInterface {
     void interrupt(uint64_t clocks, uint32_t resume_address);
     /* The processor waits clocks doing nothing (HLT). */
     void idle(uint64_t clocks);
-    uint64_t cycles() const { return now_; }
+    uint64_t cycles() {
+        if (noted_) time_noted();
+        return now_;
+    }
+    /* No less than cycles(), without timing what is noted: the time a caller need not look
+       closer before. */
+    uint64_t cycles_at_most() const { return noting_ ? most_ : now_; }
     const ClassModel &model() const { return model_; }
     /* Bus cycles that a memory access of width bytes at address takes. */
     int bus_cycles(uint32_t address, int width) const {
@@ -44,9 +64,44 @@ class BusInterface {
     }
 
   private:
+    void run_now(const Step &step);
+    void run_modelled(const Step &step);
+    /* The run being noted: a step more; its end; the steps noted so far timed by the model and
+       the rest of the run timed so; the model over the steps noted, the run then kept if it
+       ended (next_fetch: where the transfer that ended it went). */
+    void note(const Step &s) {
+        StepKey k = step_key(s);
+        digest_.add(k);
+        noted_keys_[noted_++] = k;
+        most_ += execution_time(s) + (s.length + s.bus_cycles + 2u) * most_per_cycle_;
+        if (s.flush)
+            end_run(s.next_fetch);
+        else if (noted_ == NOTED)
+            time_noted();
+    }
+    void end_run(uint32_t next_fetch);
+    void time_noted() {
+        model_noted(0, false);
+        noting_ = false;
+    }
+    void model_noted(uint32_t next_fetch, bool ended);
+    /* now_ and bus_free_ as the caller has them in hand (a wide load of the two words just
+       stored one by one would wait for the stores). */
+    void begin_run(uint64_t now, uint64_t bus_free);
+    void leave_run() {
+        if (noted_) time_noted();
+        noting_ = false;
+    }
+    bool holds(const RunEnd &end, const uint32_t *refresh_times) const;
+    void keep_run(uint32_t steps);
+
     uint64_t acquire_bus(uint64_t at) {
         uint64_t start = at > bus_free_ ? at : bus_free_;
-        return next_refresh_ > start ? start : acquire_bus_after_refresh(at);
+        if (next_refresh_ > start) {
+            if (start >= horizon_) horizon_ = start + 1;
+            return start;
+        }
+        return acquire_bus_after_refresh(at);
     }
     uint64_t acquire_bus_after_refresh(uint64_t at);
     /* One code fetch from start, when the bus is free: the aligned unit holding the next
@@ -112,6 +167,26 @@ class BusInterface {
         return arrival;
     }
     void clear_queue() { head_ = size_ = 0; }
+
+    /* The memo, shared by copies, and the run being noted: its entry, time and refresh
+       request index at the entry, the digest and keys of its steps, and the most time they can
+       have taken (each at most its execution and two bus cycles with a refresh for each of its
+       bytes and operand cycles and two more). */
+    std::shared_ptr<RunMemo> memo_;
+    bool memo_wanted_ = true;
+    bool noting_ = false;
+    static constexpr unsigned NOTED = 256;
+    unsigned noted_ = 0;
+    uint32_t entry_ = 0;
+    uint64_t base_ = 0, most_ = 0, entry_refresh_index_ = 0, most_per_cycle_ = 0;
+    RunDigest digest_;
+    StepKey noted_keys_[NOTED] = {};
+    /* While the model times a run to keep: the latest bus start compared with the refresh
+       request since the last request was taken (plus 1; 0 for none), the next request after
+       each taken, and a refresh taken other than one request at a time. */
+    uint64_t horizon_ = 0;
+    uint64_t next_refreshes_[RunEnd::REFRESHES] = {};
+    bool irregular_refresh_ = false;
 };
 
 /* Clocks the IBM PC BIOS's timer interrupt (INT 08h, with the INT 1Ch it calls) takes from the

@@ -75,7 +75,12 @@ class Processor {
     bool interrupts_held() const { return hold_next_; }
     bool interrupts_enabled() const { return (flags & IF) != 0; }
 
-    uint64_t cycles() const { return bus_.cycles(); }
+    uint64_t cycles() { return bus_.cycles(); }
+    /* Times every step with the bus model as it comes, without the memo of runs (run_memo.h):
+       what tests compare the memo with. */
+    void model_every_step() { bus_.model_only(); }
+    /* No less than cycles(), and cheaper: what the runner looks at between steps. */
+    uint64_t cycles_at_most() const { return bus_.cycles_at_most(); }
     /* Instructions begun since the reset (a repeated string instruction counts once). */
     uint64_t instructions() const { return instructions_; }
     const BusInterface &bus() const { return bus_; }

@@ -58,6 +58,7 @@ void Runner::settle_current() {
    clocks, the remainder carried over. Done only when someone asks the time (now() calls it)
    or a request may be due, not on every step: the sum comes out the same. */
 void Runner::settle() {
+    settled_ = p_.cycles();
     uint64_t delta = settled_ - seen_;
     if (delta) {
         seen_ = settled_;

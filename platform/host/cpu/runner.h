@@ -76,9 +76,8 @@ class Runner {
 /* The machine's interrupt flag follows the core's after every step (and from the start): only
    a step changes the core's flags. */
 inline void Runner::step() {
-    if (settled_ >= due_cycles_ || *time_ != time_seen_) before_step();
+    if (p_.cycles_at_most() >= due_cycles_ || *time_ != time_seen_) before_step();
     p_.step_inline();
-    settled_ = p_.cycles();
     if (real_ && ++since_pace_ >= PACE_EVERY) pace(false);
     machine_.interrupts_enabled = p_.interrupts_enabled();
     if (may_reprogram_device(p_.last_step().form) || p_.halted()) after_step();
