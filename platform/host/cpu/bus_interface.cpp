@@ -63,8 +63,10 @@ void BusInterface::reset(const ClassModel &model, uint32_t fetch_address) {
         memo_ = std::make_shared<RunMemo>();
     model_ = model;
     caught_up_ = false;
-    for (size_t f = 0; f < (size_t)Form::count; ++f)
+    for (size_t f = 0; f < (size_t)Form::count; ++f) {
         times_[f] = form_time(model.cpu, (Form)f);
+        most_clocks_[f] = (uint32_t)std::max(times_[f].base, times_[f].taken) + times_[f].per + 32;
+    }
     bus_shift_ = model.bus_bytes == 4 ? 2 : model.bus_bytes == 2 ? 1 : 0;
     bus_mask_ = (uint32_t)model.bus_bytes - 1;
     bus_bytes_ = (unsigned)model.bus_bytes;

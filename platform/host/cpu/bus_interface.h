@@ -73,7 +73,9 @@ class BusInterface {
         StepKey k = step_key(s);
         digest_.add(k);
         noted_keys_[noted_++] = k;
-        most_ += execution_time(s) + (s.length + s.bus_cycles + 2u) * most_per_cycle_;
+        const FormTime &t = times_[(size_t)s.form];
+        most_ += most_clocks_[(size_t)s.form] + (uint64_t)t.per * s.n +
+                 (s.length + s.bus_cycles + 2u) * most_per_cycle_;
         if (s.flush)
             end_run(s.next_fetch);
         else if (noted_ == NOTED)
@@ -179,6 +181,10 @@ class BusInterface {
     unsigned noted_ = 0;
     uint32_t entry_ = 0;
     uint64_t base_ = 0, most_ = 0, entry_refresh_index_ = 0, most_per_cycle_ = 0;
+    /* More than any step of the form executes for but its count's share (per × n): the
+       longer branch, a repeated element's first, the 8086's slowest address, the 80386's
+       slowest early-out multiply. */
+    uint32_t most_clocks_[(size_t)Form::count] = {};
     RunDigest digest_;
     StepKey noted_keys_[NOTED] = {};
     /* While the model times a run to keep: the latest bus start compared with the refresh
