@@ -58,7 +58,7 @@ class Runner {
     Processor &p_;
     uint64_t hz_;
     uint64_t seen_;           /* cycles already turned into machine time */
-    uint64_t settled_;        /* cycles at the end of the last step */
+    uint64_t settled_;        /* cycles at the end of the last step, when last settled */
     uint64_t fraction_;       /* remainder of that conversion, in cycles × timer clocks */
     uint64_t *time_;          /* the machine's clock that the core moves on */
     uint64_t time_seen_ = 0;  /* its value when last settled */
@@ -76,6 +76,8 @@ class Runner {
 /* The machine's interrupt flag follows the core's after every step (and from the start): only
    a step changes the core's flags. */
 inline void Runner::step() {
+    /* The bus interface times a run of steps when it ends; until then it gives a bound, and
+       only a bound that reaches the next request makes the runner ask the exact time. */
     if (p_.cycles_at_most() >= due_cycles_ || *time_ != time_seen_) before_step();
     p_.step_inline();
     if (real_ && ++since_pace_ >= PACE_EVERY) pace(false);
