@@ -35,19 +35,21 @@ void RunMemo::place(uint32_t index) {
 void RunMemo::add(uint32_t entry, uint32_t steps, const RunDigest &d, RunEnd end,
                   const uint32_t *refresh_times) {
     if (runs_.size() >= RUN_LIMIT) {
+        last_ = 0;
         runs_.clear();
         refresh_times_.clear();
         slots_.assign(FIRST_SLOTS, Slot{0, 0});
     }
     end.first_refresh = (uint32_t)refresh_times_.size();
     refresh_times_.insert(refresh_times_.end(), refresh_times, refresh_times + end.refreshes);
-    runs_.push_back(Run{d.a, d.b, entry, steps, end});
+    runs_.push_back(Run{d.a, d.b, entry, steps, end, 0});
     if (2 * runs_.size() > slots_.size()) {
         slots_.assign(2 * slots_.size(), Slot{0, 0});
         for (uint32_t i = 1; i < runs_.size(); ++i)
             place(i);
     }
     place((uint32_t)runs_.size());
+    found((uint32_t)runs_.size());
 }
 
 } // namespace host::cpu

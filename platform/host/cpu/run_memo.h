@@ -105,18 +105,22 @@ class RunMemo {
     static bool knows_refresh(uint32_t entry) { return (entry >> 7) < REFRESH_HORIZON; }
     /* The run of steps steps with digest d from entry whose end holds here (a run can have
        ends for different refresh schedules), or nullptr. holds(end, times) has the times of
-       the next refresh request after each request the run took. */
+       the next refresh request after each request the run took. The run that came after the
+       last one found the time before is looked at first: a program's runs come round in the
+       same order. */
     template <class Holds>
-    const RunEnd *find(uint32_t entry, uint32_t steps, const RunDigest &d, Holds holds) const {
+    const RunEnd *find(uint32_t entry, uint32_t steps, const RunDigest &d, Holds holds) {
+        auto is = [&](const Run &r) {
+            return r.a == d.a && r.b == d.b && r.entry == entry && r.steps == steps &&
+                   holds(r.end, refresh_times_.data() + r.end.first_refresh);
+        };
+        uint32_t guess = last_ ? runs_[last_ - 1].next : 0;
+        if (guess && is(runs_[guess - 1])) return &found(guess).end;
         const uint32_t tag = (uint32_t)(d.b >> 32);
         for (size_t s = slot_of(entry, steps, d);; s = (s + 1) & (slots_.size() - 1)) {
             const Slot &slot = slots_[s];
             if (slot.run == 0) return nullptr;
-            if (slot.tag != tag) continue;
-            const Run &r = runs_[slot.run - 1];
-            if (r.a == d.a && r.b == d.b && r.entry == entry && r.steps == steps &&
-                holds(r.end, refresh_times_.data() + r.end.first_refresh))
-                return &r.end;
+            if (slot.tag == tag && is(runs_[slot.run - 1])) return &found(slot.run).end;
         }
     }
     /* Keeps a run's end, with the times of its end.refreshes refresh requests. */
@@ -128,7 +132,14 @@ class RunMemo {
         uint64_t a, b;
         uint32_t entry, steps;
         RunEnd end;
+        uint32_t next; /* 1 + the index of the run found after it the last time; 0 none */
     };
+    /* Run index + 1 is the one found now: it follows the last one. */
+    Run &found(uint32_t run) {
+        if (last_) runs_[last_ - 1].next = run;
+        last_ = run;
+        return runs_[run - 1];
+    }
     /* A slot holds 1 + the run's index (0: empty) and a part of its digest, which tells most
        other runs apart without a look at them. */
     struct Slot {
@@ -140,6 +151,7 @@ class RunMemo {
     std::vector<Run> runs_;
     std::vector<Slot> slots_; /* a power of two of them */
     std::vector<uint32_t> refresh_times_;
+    uint32_t last_ = 0; /* 1 + the index of the run found or kept last; 0 none */
 };
 
 } // namespace host::cpu
