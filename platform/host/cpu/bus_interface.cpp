@@ -42,24 +42,13 @@
 
 namespace host::cpu {
 
-namespace {
-
-bool same_model(const ClassModel &a, const ClassModel &b) {
-    return a.cpu == b.cpu && a.hz == b.hz && a.bus_bytes == b.bus_bytes &&
-           a.queue_bytes == b.queue_bytes && a.bus_clocks == b.bus_clocks &&
-           a.data_clocks == b.data_clocks && a.wait_states == b.wait_states &&
-           a.refresh_clocks == b.refresh_clocks && a.overlap == b.overlap;
-}
-
-} // namespace
-
 void BusInterface::reset(const ClassModel &model, uint32_t fetch_address) {
     noting_ = false;
     noted_ = 0;
     /* What the memo holds stays true as long as the model is the same. */
-    if (!memo_wanted_ || model.bus_bytes > 4)
+    if (!memo_wanted_)
         memo_ = nullptr;
-    else if (!memo_ || !same_model(model, model_))
+    else if (!memo_ || !(model == model_))
         memo_ = std::make_shared<RunMemo>();
     model_ = model;
     caught_up_ = false;

@@ -25,7 +25,7 @@ constexpr uint64_t PACE_GIVE_UP_NS = 20000000;
 Runner *Runner::current_ = nullptr;
 
 Runner::Runner(Processor &p)
-    : p_(p), hz_(p.bus().model().hz), seen_(p.cycles()), settled_(p.cycles()), fraction_(0),
+    : p_(p), hz_(p.bus().model().hz), seen_(p.cycles()), fraction_(0),
       request_(registry::next_interrupt_request()),
       timer_clocks_(timer_interrupt_cycles(p.bus().model())),
       real_(machine().config.clock == ClockKind::real), machine_(machine()) {
@@ -58,10 +58,10 @@ void Runner::settle_current() {
    clocks, the remainder carried over. Done only when someone asks the time (now() calls it)
    or a request may be due, not on every step: the sum comes out the same. */
 void Runner::settle() {
-    settled_ = p_.cycles();
-    uint64_t delta = settled_ - seen_;
+    uint64_t cycles = p_.cycles();
+    uint64_t delta = cycles - seen_;
     if (delta) {
-        seen_ = settled_;
+        seen_ = cycles;
         uint64_t scaled = delta * PIT_HZ + fraction_;
         advance_clock(scaled / hz_);
         fraction_ = scaled % hz_;
@@ -105,7 +105,6 @@ void Runner::take_interrupt() {
     uint64_t from = now();
     p_.external_interrupt(vector == 0x08 ? timer_clocks_
                                          : interrupt_handler_cycles(p_.bus().model(), vector));
-    settled_ = p_.cycles();
     request_ = registry::next_interrupt_request();
     /* A machine so slow that the BIOS's handler outlasts the timer's period could run nothing
        else (every IRET would meet the next request); the program gets at least the handler's
@@ -131,7 +130,6 @@ void Runner::wait_for_interrupt() {
     /* Whole cycles that reach the tick. */
     uint64_t cycles = (wait_clocks * hz_ - fraction_ + PIT_HZ - 1) / PIT_HZ;
     p_.idle(cycles);
-    settled_ = p_.cycles();
     settle();
     if (real_) pace(true);
 }

@@ -58,7 +58,6 @@ class Runner {
     Processor &p_;
     uint64_t hz_;
     uint64_t seen_;           /* cycles already turned into machine time */
-    uint64_t settled_;        /* cycles at the end of the last step, when last settled */
     uint64_t fraction_;       /* remainder of that conversion, in cycles × timer clocks */
     uint64_t *time_;          /* the machine's clock that the core moves on */
     uint64_t time_seen_ = 0;  /* its value when last settled */

@@ -223,6 +223,7 @@ struct ClassModel {
     int wait_states;      /* added to every bus cycle */
     int refresh_clocks;   /* bus time one memory refresh takes */
     bool overlap = false; /* operand bus cycles run alongside the execution (80286) */
+    bool operator==(const ClassModel &) const = default;
 };
 
 ClassModel class_model(Cpu cpu);
